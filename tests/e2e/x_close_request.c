@@ -1,0 +1,32 @@
+/* Asks an X window to close the way a window manager's close button does: a WM_DELETE_WINDOW
+ * client message (xdotool's windowclose destroys the window instead).
+ * Usage: x_close_request WINDOW_ID */
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2 || strcmp(argv[1], "--help") == 0) {
+        fprintf(stderr, "usage: %s WINDOW_ID\n", argv[0]);
+        return argc == 2 ? 0 : 2;
+    }
+    Display* display = XOpenDisplay(NULL);
+    if (display == NULL) {
+        fprintf(stderr, "x_close_request: cannot open the display (is DISPLAY set?)\n");
+        return 1;
+    }
+    const Window window = (Window)strtoul(argv[1], NULL, 0);
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return 0;
+}
