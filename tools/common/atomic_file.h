@@ -1,5 +1,7 @@
 // Writes a file so that it appears under its name only when complete: the bytes go to a
-// temporary file beside it, which is renamed over the name at commit and removed otherwise.
+// temporary file beside it, which is renamed over the name at commit and removed otherwise
+// (also on an interrupt, see interrupt_cleanup.h). A name that is a symbolic link is written
+// through to the link's target; a file that is replaced keeps its permission bits.
 #pragma once
 
 #include <cstdio>
@@ -12,7 +14,8 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile(); // removes the temporary file unless committed
 
-    // Opens the temporary file. On failure returns false and fills error with a sentence.
+    // Opens the temporary file. Refuses an empty name, a directory, a read-only file and
+    // anything but a regular file. On failure returns false and fills error with a sentence.
     bool open(const std::string& path, std::string& error);
     std::FILE* stream() { return stream_; }
     // The temporary file's name, for a writer that opens the file by name (another process).
@@ -23,7 +26,8 @@ class AtomicFile {
   private:
     void discard();
 
-    std::string path_;
+    std::string path_;   // as the user named it, for messages
+    std::string target_; // where it ends up: the name, or the file its links lead to
     std::string temp_path_;
     std::FILE* stream_ = nullptr;
 };

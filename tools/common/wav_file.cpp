@@ -1,7 +1,9 @@
 #include "wav_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -29,9 +31,10 @@ struct HeaderWriter {
 } // namespace
 
 bool write_float_wav(std::FILE* out, const float* interleaved, std::uint32_t frames,
-                     std::uint16_t channels, std::uint32_t sample_rate) {
+                     std::uint16_t channels, std::uint32_t sample_rate,
+                     std::uint32_t trailing_silence) {
     const std::uint32_t block_align = 4u * channels;
-    const std::uint32_t data_bytes = frames * block_align;
+    const std::uint32_t data_bytes = (frames + trailing_silence) * block_align;
     HeaderWriter h;
     h.tag("RIFF");
     h.u32(kWavHeaderBytes - 8 + data_bytes);
@@ -47,7 +50,7 @@ bool write_float_wav(std::FILE* out, const float* interleaved, std::uint32_t fra
     h.u16(0);      // no extension
     h.tag("fact"); // required for formats other than integer PCM
     h.u32(4);
-    h.u32(frames);
+    h.u32(frames + trailing_silence);
     h.tag("data");
     h.u32(data_bytes);
     if (std::fwrite(h.bytes, 1, h.size, out) != h.size) {
@@ -55,5 +58,16 @@ bool write_float_wav(std::FILE* out, const float* interleaved, std::uint32_t fra
     }
     static_assert(std::endian::native == std::endian::little, "samples are written as they lie");
     const std::size_t samples = std::size_t{frames} * channels;
-    return std::fwrite(interleaved, sizeof(float), samples, out) == samples;
+    if (std::fwrite(interleaved, sizeof(float), samples, out) != samples) {
+        return false;
+    }
+    const float silence[64] = {};
+    for (std::size_t left = std::size_t{trailing_silence} * channels; left > 0;) {
+        const std::size_t now = std::min<std::size_t>(left, std::size(silence));
+        if (std::fwrite(silence, sizeof(float), now, out) != now) {
+            return false;
+        }
+        left -= now;
+    }
+    return true;
 }

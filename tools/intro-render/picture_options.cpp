@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 bool parse_seconds(const std::string& text, double& seconds, std::string& error) {
     char* end = nullptr;
@@ -44,10 +41,20 @@ bool parse_position(const std::string& text, std::int32_t& position, std::string
     return true;
 }
 
-bool parse_time_list(const std::string& text, std::vector<double>& times, std::string& error) {
+std::int32_t position_at_seconds(double seconds) {
+    return static_cast<std::int32_t>(std::lround(seconds * 44100.0));
+}
+
+bool parse_time_list(const std::string& text, std::size_t max_count, std::vector<double>& times,
+                     std::string& error) {
     times.clear();
     std::size_t start = 0;
     while (true) {
+        if (times.size() == max_count) {
+            error = "--times lists more than " + std::to_string(max_count) +
+                    " moments, more than one picture can hold; make several sheets";
+            return false;
+        }
         const std::size_t comma = text.find(',', start);
         const std::string item =
             text.substr(start, comma == std::string::npos ? comma : comma - start);
@@ -71,30 +78,4 @@ bool parse_pass(const std::string& text, int& pass, std::string& error) {
     error =
         "--pass takes 0 (scene), 1 (blur) or 2 (grade, the final picture), not \"" + text + "\"";
     return false;
-}
-
-bool read_shader_file(const std::string& path, std::string& text, std::string& error) {
-    std::error_code status_error;
-    const auto status = std::filesystem::status(path, status_error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = "shader file \"" + path + "\" is not a regular file";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read shader file \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read shader file \"" + path + "\"";
-        return false;
-    }
-    text = contents.str();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        error = "shader file \"" + path + "\" is empty";
-        return false;
-    }
-    return true;
 }
