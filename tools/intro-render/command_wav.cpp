@@ -1,5 +1,8 @@
 // intro-render wav: the song, exactly as the program plays it, as a WAV file.
 #include "atomic_file.h"
+#include "command_options.h"
+#include "command_report.h"
+#include "interrupt_cleanup.h"
 #include "patch_check.h"
 #include "render_song.h"
 #include "sound_buffer.h"
@@ -7,67 +10,58 @@
 #include "wav_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+constexpr const char* command = "wav";
 
 void print_help(std::FILE* out) {
     std::fprintf(out,
                  "usage: intro-render wav OUTPUT.wav\n\n"
                  "Renders the song and writes it as a 32-bit float stereo WAV at 44,100 Hz:\n"
                  "%u frames, the very samples the program plays. The file appears under its\n"
-                 "name only once it is complete.\n",
+                 "name only once it is complete (there is no writing to standard output).\n",
                  kSongFrames);
 }
 
 } // namespace
 
 int run_wav(int argc, char** argv) {
-    const char* output = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            print_help(stdout);
-            return 0;
-        }
-        if (argv[i][0] == '-' || output != nullptr) {
-            std::fprintf(stderr, "intro-render wav: unexpected argument '%s'\n\n", argv[i]);
-            print_help(stderr);
-            return 2;
-        }
-        output = argv[i];
-    }
-    if (output == nullptr) {
-        std::fprintf(stderr, "intro-render wav: name the WAV file to write\n\n");
+    WavOptions options;
+    bool help = false;
+    std::string error;
+    if (!parse_wav_options(std::vector<std::string>(argv, argv + argc), options, help, error)) {
+        std::fprintf(stderr, "intro-render wav: %s\n\n", error.c_str());
         print_help(stderr);
         return 2;
     }
+    if (help) {
+        print_help(stdout);
+        return 0;
+    }
     if (const auto fault = check_patch(the_song)) {
-        std::fprintf(stderr, "intro-render wav: the song's patch is malformed: %s\n",
-                     fault->c_str());
-        return 1;
+        return failure(command, "the song's patch is malformed: " + *fault);
     }
 
+    const InterruptGuard interrupts(interrupted_line(command, options.output));
     // Open first, so that a bad path fails before the render.
-    std::string error;
     AtomicFile file;
-    if (!file.open(output, error)) {
-        std::fprintf(stderr, "intro-render wav: %s\n", error.c_str());
-        return 1;
+    if (!file.open(options.output, error)) {
+        return failure(command, error);
     }
     std::fprintf(stderr, "Rendering the song (%.1f s of audio)...\n",
                  static_cast<double>(kSongFrames) / kSampleRate);
     render_song(SoundBuffer);
 
     if (!write_float_wav(file.stream(), SoundBuffer, kSongFrames, 2, kSampleRate)) {
-        std::fprintf(stderr, "intro-render wav: cannot write '%s': the disk may be full\n", output);
-        return 1;
+        return failure(command, "cannot write '" + options.output + "': the disk may be full");
     }
     if (!file.commit(error)) {
-        std::fprintf(stderr, "intro-render wav: %s\n", error.c_str());
-        return 1;
+        return failure(command, error);
     }
-    std::fprintf(stderr, "Wrote %s: %u frames of 32-bit float stereo at %u Hz.\n", output,
-                 kSongFrames, kSampleRate);
+    std::fprintf(stderr, "Wrote %s: %u frames of 32-bit float stereo at %u Hz.\n",
+                 options.output.c_str(), kSongFrames, kSampleRate);
     return 0;
 }

@@ -1,13 +1,15 @@
 #include "ffmpeg_process.h"
 
+#include "interrupt_cleanup.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -78,20 +80,17 @@ FfmpegProcess::~FfmpegProcess() {
 
 bool FfmpegProcess::start(const std::string& program, const std::vector<std::string>& args,
                           std::string& error) {
-    std::string log_template =
-        (std::filesystem::temp_directory_path() / "intro-render-ffmpeg-XXXXXX").string();
-    const int log = ::mkstemp(log_template.data());
-    if (log < 0) {
-        error = std::string("cannot create a temporary file for ffmpeg's messages: ") +
-                std::strerror(errno);
+    std::FILE* log_file = create_temporary_file("intro-render-ffmpeg", ".log", log_path_, error);
+    if (log_file == nullptr) {
+        error = "cannot keep ffmpeg's messages: " + error;
         return false;
     }
-    log_path_ = log_template;
+    const int log = ::fileno(log_file);
 
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) {
         error = std::string("cannot create a pipe to ffmpeg: ") + std::strerror(errno);
-        ::close(log);
+        std::fclose(log_file);
         return false;
     }
     // Our end must not leak into the child, or it would never see the end of its input.
@@ -113,6 +112,7 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);
@@ -128,12 +128,25 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    // An interrupt must not fall between the start and the registration, or the child would
+    // outlive us and write its file after the cleanup.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigaddset(&interrupts, SIGHUP);
+    sigset_t previous_mask;
+    pthread_sigmask(SIG_BLOCK, &interrupts, &previous_mask);
     const int spawned =
         posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+    if (spawned == 0) {
+        register_child(pid_);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_ends[0]);
-    ::close(log);
+    std::fclose(log_file);
     if (spawned != 0) {
         pid_ = -1;
         ::close(pipe_ends[1]);
@@ -169,6 +182,7 @@ bool FfmpegProcess::finish(std::string& error) {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    forget_child(pid_);
     pid_ = -1;
     const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!succeeded) {
@@ -176,9 +190,7 @@ bool FfmpegProcess::finish(std::string& error) {
         const std::string tail = log_tail(failure_log_lines);
         error += tail.empty() ? " without a message" : "; its last lines:\n" + tail;
     }
-    std::error_code ignored;
-    std::filesystem::remove(log_path_, ignored);
-    log_path_.clear();
+    remove_log();
     return succeeded;
 }
 
@@ -202,11 +214,16 @@ void FfmpegProcess::abort() {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        forget_child(pid_);
         pid_ = -1;
     }
+    remove_log();
+}
+
+void FfmpegProcess::remove_log() {
     if (!log_path_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(log_path_, ignored);
+        std::remove(log_path_.c_str());
+        forget_temporary(log_path_);
         log_path_.clear();
     }
 }

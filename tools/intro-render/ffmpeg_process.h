@@ -1,6 +1,7 @@
 // The ffmpeg program as a child process: its standard input is a pipe that we write to, its
 // messages go to a temporary log whose last lines explain a failure. It runs in a process group
-// of its own, so that Ctrl-C in the terminal reaches only us and we decide how it ends.
+// of its own, so that Ctrl-C in the terminal reaches only us and we decide how it ends; an
+// interrupt (interrupt_cleanup.h) kills it and removes its log.
 //
 // POSIX only (posix_spawn, pipes, waitpid).
 #pragma once
@@ -42,6 +43,7 @@ class FfmpegProcess {
 
   private:
     void close_input();
+    void remove_log();
     std::string log_tail(std::size_t lines) const;
 
     pid_t pid_ = -1;

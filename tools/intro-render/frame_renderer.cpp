@@ -7,8 +7,8 @@
 #include "host/gl_lookup.h"
 #include "host/gl_procs.h"
 #include "host/shader_programs.h"
-
-#include <cmath>
+#include "picture_options.h"
+#include "shader_source.h"
 
 namespace frame_renderer {
 
@@ -48,7 +48,25 @@ void draw(std::int32_t play_position, int last_pass, std::span<std::uint8_t> rgb
 }
 
 std::int32_t position_at(double seconds) {
-    return static_cast<std::int32_t>(std::lround(seconds * samples_per_second));
+    return position_at_seconds(seconds);
+}
+
+bool open_with_shader(const std::string& shader_path, std::string& error) {
+    std::string text;
+    if (!shader_path.empty() && !read_shader_source(shader_path, text, error)) {
+        return false;
+    }
+    if (!open(error)) {
+        error = "no headless OpenGL: " + error;
+        return false;
+    }
+    const bool built_in = shader_path.empty();
+    if (!use_shader(built_in ? embedded_shader_text() : text.c_str(),
+                    built_in ? "built-in shader" : shader_path.c_str(), error)) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 std::string driver_description() {

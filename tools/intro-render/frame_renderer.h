@@ -34,6 +34,11 @@ void draw(std::int32_t play_position, int last_pass, std::span<std::uint8_t> rgb
 // The play position for a time in seconds, rounded to the nearest sample frame.
 std::int32_t position_at(double seconds);
 
+// Opens the headless context with a program built from the shader file at shader_path current,
+// or from the built-in shader when the path is empty. On failure nothing stays open and error
+// says what failed.
+bool open_with_shader(const std::string& shader_path, std::string& error);
+
 // Renderer and version of the driver, for reports.
 std::string driver_description();
 

@@ -20,6 +20,8 @@ constexpr Subcommand kSubcommands[] = {
 #endif
 #ifdef INTRO_RENDER_VIDEO
     {"video", "make an MP4 video of the piece, picture and sound in step", run_video},
+#endif
+#ifdef INTRO_RENDER_WAVEFORM
     {"waveform", "draw the song's waveform and spectrogram as a PNG", run_waveform},
 #endif
 };

@@ -1,4 +1,4 @@
-// Argument parsing shared by the picture subcommands.
+// Values of the options shared by the subcommands: times, play positions, passes.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,12 @@ bool parse_seconds(const std::string& text, double& seconds, std::string& error)
 // A play position in sample frames: an integer from 0 to 2147483647.
 bool parse_position(const std::string& text, std::int32_t& position, std::string& error);
 
-// Comma-separated times in seconds, at least one.
-bool parse_time_list(const std::string& text, std::vector<double>& times, std::string& error);
+// The play position for a time in seconds, rounded to the nearest sample frame.
+std::int32_t position_at_seconds(double seconds);
+
+// Comma-separated times in seconds, from one up to max_count of them.
+bool parse_time_list(const std::string& text, std::size_t max_count, std::vector<double>& times,
+                     std::string& error);
 
 // The pass index after which the picture is taken: 0, 1 or 2.
 bool parse_pass(const std::string& text, int& pass, std::string& error);
-
-// Reads a whole shader file. Fails with a message for a missing, unreadable or empty file.
-bool read_shader_file(const std::string& path, std::string& text, std::string& error);

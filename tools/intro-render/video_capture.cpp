@@ -3,16 +3,15 @@
 #include "ffmpeg_process.h"
 #include "frame_feeder.h"
 #include "frame_renderer.h"
+#include "interrupt_cleanup.h"
 #include "sound_buffer.h"
 #include "wav_file.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -20,8 +19,8 @@ namespace {
 // experimental). At this rate it is transparent for the song.
 constexpr const char* audio_bitrate = "256k";
 
-// The song's samples of the range as a temporary float WAV for ffmpeg to read; removed when
-// this goes out of scope.
+// The song's samples of the range as a temporary float WAV for ffmpeg to read, as long as the
+// frames last (silence past the song's end); removed when this goes out of scope.
 class AudioExcerpt {
   public:
     AudioExcerpt() = default;
@@ -30,33 +29,27 @@ class AudioExcerpt {
     ~AudioExcerpt() {
         if (!path_.empty()) {
             std::remove(path_.c_str());
+            forget_temporary(path_);
         }
     }
 
     bool write(std::span<const float> song, const VideoPlan& plan, std::string& error) {
-        const std::size_t first = std::size_t{2} * plan.first_sample_frame;
-        const std::size_t count = std::size_t{2} * plan.sample_frame_count;
-        if (first + count > song.size()) {
+        const std::size_t song_frames = song.size() / 2;
+        if (plan.first_sample_frame > song_frames) {
             error = "internal error: the audio range lies outside the song";
             return false;
         }
-        std::string name =
-            (std::filesystem::temp_directory_path() / "intro-render-audio-XXXXXX.wav").string();
-        const int descriptor = ::mkstemps(name.data(), 4);
-        if (descriptor < 0) {
-            error = std::string("cannot create a temporary file for the audio: ") +
-                    std::strerror(errno);
+        const auto sounding = static_cast<std::uint32_t>(
+            std::min<std::size_t>(plan.sample_frame_count, song_frames - plan.first_sample_frame));
+        std::string name;
+        std::FILE* file = create_temporary_file("intro-render-audio", ".wav", name, error);
+        if (file == nullptr) {
             return false;
         }
         path_ = name;
-        std::FILE* file = ::fdopen(descriptor, "wb");
-        if (file == nullptr) {
-            ::close(descriptor);
-            error = std::string("cannot write the temporary audio file: ") + std::strerror(errno);
-            return false;
-        }
         const bool written =
-            write_float_wav(file, song.data() + first, plan.sample_frame_count, 2, kSampleRate);
+            write_float_wav(file, song.data() + std::size_t{2} * plan.first_sample_frame, sounding,
+                            2, kSampleRate, plan.sample_frame_count - sounding);
         if (std::fclose(file) != 0 || !written) {
             error = "cannot write the temporary audio file " + path_ + ": the disk may be full";
             return false;
@@ -69,6 +62,12 @@ class AudioExcerpt {
   private:
     std::string path_;
 };
+
+// ffmpeg reads a name that starts with '-' as an option and one with a colon as a protocol;
+// the file protocol with an absolute path is always this file.
+std::string unambiguous_file(const std::string& path) {
+    return "file:" + std::filesystem::absolute(path).string();
+}
 
 } // namespace
 
@@ -83,12 +82,12 @@ std::vector<std::string> ffmpeg_arguments(const VideoPlan& plan, int crf,
             "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate", rate, "-i",
             "pipe:0",
             // The sound of the same range.
-            "-i", audio_path, "-map", "0:v:0", "-map", "1:a:0",
+            "-i", unambiguous_file(audio_path), "-map", "0:v:0", "-map", "1:a:0",
             // H.264 in 4:2:0, which browsers and players decode.
             "-c:v", "libx264", "-preset", "medium", "-crf", std::to_string(crf), "-pix_fmt",
             "yuv420p", "-c:a", "aac", "-b:a", audio_bitrate,
             // The index first, so that a browser can start playing before the whole file is in.
-            "-movflags", "+faststart", "-f", "mp4", video_path};
+            "-movflags", "+faststart", "-f", "mp4", unambiguous_file(video_path)};
 }
 
 CaptureOutcome capture_video(const CaptureJob& job, AtomicFile& output,

@@ -1,0 +1,187 @@
+#include "command_options.h"
+
+#include "option_walker.h"
+#include "output_name.h"
+#include "picture_options.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr OutputFormat png_picture{"the picture", "PNG", ".png"};
+
+bool parse_width(const std::string& text, int& width, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end != text.c_str() + text.size() || errno != 0 ||
+        value < min_waveform_width || value > max_waveform_width) {
+        error = "--width takes a whole number of pixels from " +
+                std::to_string(min_waveform_width) + " to " + std::to_string(max_waveform_width) +
+                ", not \"" + text + "\"";
+        return false;
+    }
+    width = static_cast<int>(value);
+    return true;
+}
+
+// The output, once given, checked for its name.
+bool finish_output(bool given, const std::string& output, const OutputFormat& format,
+                   const char* example, std::string& error) {
+    if (!given) {
+        error = std::string("say where to write ") + format.what + ", with -o " + example;
+        return false;
+    }
+    return check_output_name(output, format, error);
+}
+
+} // namespace
+
+bool parse_wav_options(const std::vector<std::string>& args, WavOptions& options, bool& help,
+                       std::string& error) {
+    bool given = false;
+    const auto on_positional = [&](const std::string& argument, std::string& problem) {
+        if (given) {
+            problem = "unexpected argument \"" + argument + "\": name one WAV file";
+            return false;
+        }
+        options.output = argument;
+        given = true;
+        return true;
+    };
+    const auto no_options = [](const std::string&, const std::string&, std::string&) {
+        return false;
+    };
+    if (!walk_options(args, {}, help, error, no_options, on_positional)) {
+        return false;
+    }
+    if (help) {
+        return true;
+    }
+    if (!given) {
+        error = "name the WAV file to write";
+        return false;
+    }
+    return check_output_name(options.output, {"the song", "WAV", ".wav"}, error);
+}
+
+bool parse_frame_options(const std::vector<std::string>& args, FrameOptions& options, bool& help,
+                         std::string& error) {
+    static constexpr std::array<OptionSpec, 6> table{{
+        {"--time", nullptr, true},
+        {"--position", nullptr, true},
+        {"--output", "-o", true},
+        {"--shader", nullptr, true},
+        {"--pass", nullptr, true},
+        {"--alpha", nullptr, false},
+    }};
+    bool output_given = false;
+    const auto on_option = [&](const std::string& name, const std::string& value,
+                               std::string& problem) {
+        if (name == "--time" || name == "--position") {
+            if (options.position) {
+                problem = "give the moment once, with --time or --position";
+                return false;
+            }
+            std::int32_t position = 0;
+            double seconds = 0.0;
+            if (name == "--time" ? !parse_seconds(value, seconds, problem)
+                                 : !parse_position(value, position, problem)) {
+                return false;
+            }
+            options.position = name == "--time" ? position_at_seconds(seconds) : position;
+            return true;
+        }
+        if (name == "--output") {
+            options.output = value;
+            output_given = true;
+            return true;
+        }
+        if (name == "--shader") {
+            options.shader_path = value;
+            return true;
+        }
+        if (name == "--alpha") {
+            options.alpha = true;
+            return true;
+        }
+        return parse_pass(value, options.pass, problem);
+    };
+    if (!walk_options(args, table, help, error, on_option)) {
+        return false;
+    }
+    if (help) {
+        return true;
+    }
+    if (!options.position) {
+        error = "say which moment to draw, with --time SECONDS or --position FRAMES";
+        return false;
+    }
+    return finish_output(output_given, options.output, png_picture, "OUT.png", error);
+}
+
+bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& options, bool& help,
+                         std::string& error) {
+    static constexpr std::array<OptionSpec, 3> table{{
+        {"--output", "-o", true},
+        {"--times", nullptr, true},
+        {"--shader", nullptr, true},
+    }};
+    bool output_given = false;
+    const auto on_option = [&](const std::string& name, const std::string& value,
+                               std::string& problem) {
+        if (name == "--times") {
+            return parse_time_list(value, max_sheet_moments, options.times, problem);
+        }
+        if (name == "--shader") {
+            options.shader_path = value;
+            return true;
+        }
+        options.output = value;
+        output_given = true;
+        return true;
+    };
+    if (!walk_options(args, table, help, error, on_option)) {
+        return false;
+    }
+    if (help) {
+        return true;
+    }
+    if (options.times.empty()) {
+        parse_time_list(default_sheet_times, max_sheet_moments, options.times, error);
+    }
+    return finish_output(output_given, options.output, {"the sheet", "PNG", ".png"}, "SHEET.png",
+                         error);
+}
+
+bool parse_waveform_options(const std::vector<std::string>& args, WaveformOptions& options,
+                            bool& help, std::string& error) {
+    static constexpr std::array<OptionSpec, 4> table{{
+        {"--output", "-o", true},
+        {"--width", nullptr, true},
+        {"--from", nullptr, true},
+        {"--to", nullptr, true},
+    }};
+    bool output_given = false;
+    const auto on_option = [&](const std::string& name, const std::string& value,
+                               std::string& problem) {
+        if (name == "--output") {
+            options.output = value;
+            output_given = true;
+            return true;
+        }
+        if (name == "--width") {
+            return parse_width(value, options.width, problem);
+        }
+        return parse_range_option(name, value, options.range, problem);
+    };
+    if (!walk_options(args, table, help, error, on_option)) {
+        return false;
+    }
+    if (help) {
+        return true;
+    }
+    return finish_output(output_given, options.output, png_picture, "OUT.png", error);
+}

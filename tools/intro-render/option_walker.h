@@ -1,0 +1,26 @@
+// The command line of a subcommand, walked against a table of its options: unknown options,
+// missing values and options given twice are refused with a message. No output, no exit, so
+// that the parsing can be tested and fuzzed as a function.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct OptionSpec {
+    const char* name;  // "--output"
+    const char* alias; // "-o", or nullptr
+    bool takes_value;
+};
+
+// Called with the option's table entry (by its long name) and its value ("" for a flag).
+using OptionHandler =
+    std::function<bool(const std::string& name, const std::string& value, std::string& error)>;
+// Called with an argument that is not an option (including "-"); nullptr: none are taken.
+using PositionalHandler = std::function<bool(const std::string& argument, std::string& error)>;
+
+// Returns false with a message on bad usage. Sets help and stops at -h or --help.
+bool walk_options(const std::vector<std::string>& args, std::span<const OptionSpec> options,
+                  bool& help, std::string& error, const OptionHandler& on_option,
+                  const PositionalHandler& on_positional = nullptr);
