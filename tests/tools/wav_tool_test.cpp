@@ -1,12 +1,15 @@
 // intro-render wav, run as a user runs it.
+#include "interrupted_run.h"
 #include "render_song.h"
 #include "sound_buffer.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -71,8 +74,35 @@ TEST_F(WavTool, WritesTheSongAsFloatStereoWithTheBuffersVerySamples) {
 
 TEST_F(WavTool, RefusesPathsItCannotWriteAndLeavesNothingBehind) {
     EXPECT_EQ(run("wav " + (dir_ / "missing" / "song.wav").string()), 1);
-    EXPECT_EQ(run("wav " + dir_.string()), 1);
-    EXPECT_TRUE(fs::is_empty(dir_));
+    fs::create_directories(dir_ / "folder.wav");
+    EXPECT_EQ(run("wav " + (dir_ / "folder.wav").string()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+class WavInterrupted : public WavTool, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WavInterrupted, LeavesNothingAndExitsWith128PlusTheSignal) {
+    const InterruptedRun run =
+        run_and_interrupt(INTRO_RENDER, {"wav", (dir_ / "song.wav").string()}, dir_ / "stderr.txt",
+                          "Rendering", std::chrono::milliseconds(50), GetParam());
+    ASSERT_TRUE(run.ended) << "intro-render did not stop";
+    EXPECT_EQ(run.exit_code, 128 + GetParam());
+    EXPECT_THAT(run.said, ::testing::HasSubstr("song.wav was not written"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "only the log is left";
+    EXPECT_TRUE(run.temporaries_left.empty()) << run.temporaries_left.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WavInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+
+TEST_F(WavTool, KeepsTheFileTheWavIsNotMadeFrom) {
+    // A read-only song.wav stays as it was, and no render starts.
+    const fs::path path = dir_ / "song.wav";
+    std::ofstream(path) << "keep";
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(run("wav " + path.string()), 1);
+    EXPECT_EQ(fs::file_size(path), 4u);
 }
 
 TEST_F(WavTool, ExplainsItsUsage) {
@@ -80,5 +110,7 @@ TEST_F(WavTool, ExplainsItsUsage) {
     EXPECT_EQ(run("--help"), 0);
     EXPECT_EQ(run("wav"), 2);
     EXPECT_EQ(run("wav a.wav b.wav"), 2);
+    EXPECT_EQ(run("wav a.mp3"), 2);
+    EXPECT_EQ(run("wav -"), 2);
     EXPECT_EQ(run("no-such-command"), 2);
 }
