@@ -1,23 +1,18 @@
 // intro-render video end to end: a short capture checked with ffprobe and against the frame
-// tool, the errors that stop it before or during the capture, and Ctrl-C.
+// tool, the errors that stop it before or during the capture, and interrupts.
 #include "frame_renderer.h"
+#include "interrupted_run.h"
 #include "media_probe.h"
 #include "subcommands.h"
+#include "video_capture.h"
 #include "video_plan.h"
 
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -146,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-o", "OUT", "--from", "60", "--to", "70"},
                      false,
                      2,
-                     "past the end of the song, which ends at 67.599 s"},
+                     "past the end of the song, which ends at 67.6 s"},
         EarlyFailure{"ZeroFps", {"-o", "OUT", "--fps", "0"}, false, 2, "more than 0"}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -173,64 +168,52 @@ TEST(VideoCapture, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"bin"});
 }
 
-// Runs the real program, interrupts it as Ctrl-C would once the capture has begun, and checks
-// that it stops promptly and leaves nothing behind.
-TEST(VideoCapture, CtrlCStopsTheCaptureAndRemovesThePartialFile) {
+// The name ffmpeg would take for an option, and a range that is not a whole number of frames:
+// the sound still lasts as long as the frames.
+TEST(VideoCapture, AnOutputNamedLikeAnOptionAndAnUnevenRangeMakeAWholeVideo) {
     REQUIRE_FFMPEG();
     ScratchFolder folder;
-    const fs::path log = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {INTRO_RENDER_PROGRAM,
-                                     "video",
-                                     "-o",
-                                     (folder / "long.mp4").string(),
-                                     "--fps",
-                                     "10",
-                                     "--to",
-                                     "30"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, INTRO_RENDER_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-
-    const auto read_log = [&] {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (read_log().find("Capturing") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_THAT(read_log(), HasSubstr("Capturing"));
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // a frame or two into the capture
-    ::kill(pid, SIGINT);
-
-    int status = 0;
-    const auto stop_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < stop_deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (ended == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "intro-render did not stop after SIGINT";
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_THAT(read_log(), HasSubstr("stopped; "));
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"stderr.txt"});
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    const int code =
+        run_command(run_video, {"-o", "-x.mp4", "--fps", "10", "--from", "11", "--to", "11.25"});
+    fs::current_path(previous);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"-x.mp4"});
+    auto picture = probe_stream(folder / "-x.mp4", "v:0");
+    EXPECT_EQ(picture["nb_read_frames"], "3") << "2.5 frames round to 3";
+    auto sound = probe_stream(folder / "-x.mp4", "a:0");
+    ASSERT_FALSE(sound["duration"].empty());
+    EXPECT_NEAR(std::stod(sound["duration"]), 0.3, 0.025) << "as long as three frames";
 }
+
+TEST(VideoCapture, FfmpegIsGivenFilePathsItCannotMistakeForOptions) {
+    VideoPlan plan;
+    const auto args = ffmpeg_arguments(plan, 18, "/tmp/a.wav", "-x.mp4.partial-1");
+    EXPECT_EQ(args.back(), "file:" + (fs::current_path() / "-x.mp4.partial-1").string());
+    EXPECT_NE(std::find(args.begin(), args.end(), "file:/tmp/a.wav"), args.end());
+}
+
+// Runs the real program, interrupts it as Ctrl-C, kill and a closed terminal would once the
+// capture has begun, and checks that it stops promptly and leaves nothing behind: no partial
+// video, no audio excerpt or ffmpeg log in the temporary folder.
+class VideoInterrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(VideoInterrupted, StopsTheCaptureAndLeavesNothing) {
+    REQUIRE_FFMPEG();
+    ScratchFolder folder;
+    const InterruptedRun run = run_and_interrupt(
+        INTRO_RENDER_PROGRAM,
+        {"video", "-o", (folder / "long.mp4").string(), "--fps", "10", "--to", "30"},
+        folder / "stderr.txt", "Capturing", std::chrono::milliseconds(1500), GetParam());
+    ASSERT_TRUE(run.ended) << "intro-render did not stop";
+    EXPECT_EQ(run.exit_code, 128 + GetParam());
+    EXPECT_THAT(run.said, HasSubstr("stopped; "));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"stderr.txt"});
+    EXPECT_THAT(run.temporaries_left, ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VideoInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
 
 } // namespace

@@ -20,14 +20,31 @@ VideoPlan planned(const std::vector<std::string>& args) {
 }
 
 TEST(VideoPlan, TheWholeSongAtSixtyFramesASecondIs4056FramesAndEverySample) {
-    const VideoPlan plan = planned({"-o", "intro.mp4"});
-    EXPECT_EQ(plan.frame_count, 4056);
-    EXPECT_EQ(plan.first_sample_frame, 0u);
-    EXPECT_EQ(plan.sample_frame_count, kSongFrames);
-    // The picture and the sound end within one frame of each other.
-    const double video_seconds = plan.frame_count / 60.0;
-    EXPECT_LT(std::fabs(video_seconds - kSongFrames / 44100.0), 1.0 / 60.0);
-    EXPECT_EQ(plan.frame_position(4055), std::lround(4055 / 60.0 * 44100));
+    for (const auto& args : {std::vector<std::string>{"-o", "intro.mp4"},
+                             std::vector<std::string>{"-o", "intro.mp4", "--to", "67.6"}}) {
+        const VideoPlan plan = planned(args);
+        EXPECT_EQ(plan.frame_count, 4056);
+        EXPECT_EQ(plan.first_sample_frame, 0u);
+        // 4056 frames last 67.6 s: the song and 40 frames of silence after it.
+        EXPECT_EQ(plan.sample_frame_count, 4056u * 44100u / 60u);
+        EXPECT_GE(plan.sample_frame_count, kSongFrames);
+        EXPECT_EQ(plan.frame_position(4055), std::lround(4055 / 60.0 * 44100));
+    }
+}
+
+TEST(VideoPlan, TheSoundLastsAsLongAsTheFramesWhenTheRangeIsNotAWholeNumberOfThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int frames;
+    };
+    for (const Case& c : {Case{{"-o", "a.mp4", "--fps", "10", "--from", "1", "--to", "1.55"}, 6},
+                          Case{{"-o", "a.mp4", "--fps", "10", "--from", "1", "--to", "1.54"}, 5},
+                          Case{{"-o", "a.mp4", "--fps", "29.97", "--to", "1"}, 30}}) {
+        const VideoPlan plan = planned(c.args);
+        EXPECT_EQ(plan.frame_count, c.frames);
+        EXPECT_EQ(plan.sample_frame_count,
+                  std::llround(c.frames * 44100.0 / (static_cast<double>(plan.millifps) / 1000)));
+    }
 }
 
 TEST(VideoPlan, FramesSitAtTheRoundedPlayPositionOfTheirMoment) {
@@ -35,8 +52,7 @@ TEST(VideoPlan, FramesSitAtTheRoundedPlayPositionOfTheirMoment) {
         planned({"-o", "a.mp4", "--fps", "29.97", "--from", "12.3456", "--to", "14"});
     EXPECT_EQ(plan.frame_count, std::lround((14 - 12.3456) * 29.97));
     EXPECT_EQ(plan.first_sample_frame, static_cast<std::uint32_t>(std::lround(12.3456 * 44100)));
-    EXPECT_EQ(plan.sample_frame_count,
-              static_cast<std::uint32_t>(std::lround(14.0 * 44100) - std::lround(12.3456 * 44100)));
+    EXPECT_EQ(plan.sample_frame_count, std::llround(plan.frame_count * 44100 / 29.97));
     for (const int n : {0, 1, 7, plan.frame_count - 1}) {
         EXPECT_EQ(plan.frame_position(n), std::lround((12.3456 + n / 29.97) * 44100)) << n;
     }
@@ -78,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"-o", "a.mp4", "--fps", "-30"}, "more than 0"},
                       BadUsage{{"-o", "a.mp4", "--fps", "fast"}, "frames per second"},
                       BadUsage{{"-o", "a.mp4", "--fps", "30.0001"}, "three decimals"},
-                      BadUsage{{"-o", "a.mp4", "--crf", "52"}, "0 (lossless) to 51"},
-                      BadUsage{{"-o", "a.mp4", "--to", "68"}, "past the end of the song"},
+                      BadUsage{{"-o", "a.mp4", "--crf", "52"}, "0 (best) to 51"},
+                      BadUsage{{"-o", "a.mp4", "--to", "67.61"},
+                               "past the end of the song, which ends at 67.6 s"},
                       BadUsage{{"-o", "a.mp4", "--from", "-1"}, "before the start"},
                       BadUsage{{"-o", "a.mp4", "--from", "70"}, "is empty"},
                       BadUsage{{"-o", "a.mp4", "--from", "5", "--to", "5"}, "is empty"},
