@@ -3,6 +3,7 @@
 #include "caption_font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -96,8 +97,23 @@ void ContactSheet::draw_text(int centre_x, int top, const std::string& text) {
     }
 }
 
-std::string time_caption(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", seconds);
+int caption_decimals(std::span<const double> seconds) {
+    constexpr int fewest = 2;
+    constexpr int most = 6;
+    int decimals = fewest;
+    for (const double value : seconds) {
+        double scale = std::pow(10.0, decimals);
+        while (decimals < most && std::fabs(value * scale - std::round(value * scale)) >
+                                      1e-6 * std::max(1.0, value * scale)) {
+            ++decimals;
+            scale *= 10.0;
+        }
+    }
+    return decimals;
+}
+
+std::string time_caption(double seconds, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f s", decimals, seconds);
     return text;
 }

@@ -36,5 +36,9 @@ class ContactSheet {
     std::vector<std::uint8_t> pixels_;
 };
 
-// The caption for a moment: seconds with two decimals, e.g. "12.50 s".
-std::string time_caption(double seconds);
+// The decimals that show every moment as given (two at least, six at most), so that moments
+// that differ have different captions.
+int caption_decimals(std::span<const double> seconds);
+
+// The caption for a moment, e.g. "12.50 s" with two decimals.
+std::string time_caption(double seconds, int decimals);

@@ -60,13 +60,14 @@ int run_sheet(int argc, char** argv) {
     }
 
     const std::vector<double>& times = options.times;
+    const int decimals = caption_decimals(times);
     ContactSheet sheet(static_cast<int>(times.size()));
     std::vector<std::uint8_t> pixels(frame_renderer::frame_bytes);
     for (std::size_t i = 0; i < times.size(); ++i) {
         std::fprintf(stderr, "intro-render sheet: frame %zu of %zu, at %s\n", i + 1, times.size(),
-                     time_caption(times[i]).c_str());
+                     time_caption(times[i], decimals).c_str());
         frame_renderer::draw(frame_renderer::position_at(times[i]), 2, pixels);
-        sheet.place(static_cast<int>(i), pixels, time_caption(times[i]));
+        sheet.place(static_cast<int>(i), pixels, time_caption(times[i], decimals));
     }
     frame_renderer::close();
 

@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace {
@@ -24,9 +25,17 @@ constexpr Colour rms_colour{160, 210, 250};
 constexpr Colour clip_colour{240, 60, 50};
 constexpr Colour ink{220, 220, 220};
 
-constexpr int fft_size = 4096;
 constexpr double floor_db = -96.0;
 constexpr int text_scale = 2;
+
+// The spectrogram: 4096-point windows (10.8 Hz bins) for most of it; below 150 Hz, where the
+// logarithmic rows are narrower than those bins, windows four times as long taken from the
+// signal decimated by 8, so that a low note does not smear over an octave.
+constexpr int fft_size = 4096;
+constexpr int low_fft_size = 2048;
+constexpr int decimation = 8;
+constexpr double low_band_hz = 150.0;
+static_assert(std::size_t{low_fft_size} * decimation / 2 == song_picture_reach_frames);
 
 class Canvas {
   public:
@@ -83,6 +92,10 @@ class Canvas {
             }
             left += advance;
         }
+    }
+
+    static int text_width(const std::string& line, int scale) {
+        return static_cast<int>(line.size()) * (glyph_width + 1) * scale - scale;
     }
 
     std::vector<std::uint8_t> take() { return std::move(pixels_); }
@@ -152,17 +165,20 @@ ColumnRange column_frames(int column, int columns, std::size_t frames) {
     return range;
 }
 
+// The row of a lane for a sample value, full scale at its edges.
+int lane_row(int channel, double value) {
+    const int half = Layout::lane_height / 2;
+    return Layout::lane_top(channel) + half -
+           static_cast<int>(std::lround(std::clamp(value, -1.0, 1.0) * (half - 1)));
+}
+
 void draw_waveforms(Canvas& canvas, std::span<const float> stereo, int columns) {
     const std::size_t frames = stereo.size() / 2;
-    const int half = Layout::lane_height / 2;
     for (int channel = 0; channel < 2; ++channel) {
         const int top = Layout::lane_top(channel);
         canvas.fill(Layout::left, top, columns, Layout::lane_height, lane_background);
-        canvas.fill(Layout::left, top + half, columns, 1, centre_line);
-        const auto row_of = [&](double value) {
-            return top + half -
-                   static_cast<int>(std::lround(std::clamp(value, -1.0, 1.0) * (half - 1)));
-        };
+        canvas.fill(Layout::left, top + Layout::lane_height / 2, columns, 1, centre_line);
+        const auto row_of = [channel](double value) { return lane_row(channel, value); };
         for (int column = 0; column < columns && frames > 0; ++column) {
             const ColumnRange range = column_frames(column, columns, frames);
             double low = 0.0;
@@ -192,89 +208,199 @@ void draw_waveforms(Canvas& canvas, std::span<const float> stereo, int columns) 
     }
 }
 
+// Each lane's name and its amplitude scale: 0, -6 and -20 dBFS on both sides of the centre.
+void draw_lane_scales(Canvas& canvas) {
+    constexpr std::array<std::pair<int, double>, 3> marks{{{0, 1.0}, {-6, 0.501}, {-20, 0.1}}};
+    for (int channel = 0; channel < 2; ++channel) {
+        const int top = Layout::lane_top(channel);
+        canvas.text(Layout::margin, top, channel == 0 ? "L" : "R", text_scale);
+        canvas.text(Layout::margin, top + glyph_height * text_scale + 4, "dBFS", 1);
+        for (const auto& [db, amplitude] : marks) {
+            for (const double sign : {1.0, -1.0}) {
+                canvas.fill(Layout::left - 4, lane_row(channel, sign * amplitude), 4, 1, ink);
+            }
+            const int label_height = glyph_height * text_scale;
+            const int y = std::clamp(lane_row(channel, amplitude) - label_height / 2, top,
+                                     top + Layout::lane_height / 2 - label_height);
+            canvas.text(Layout::left - 6, y, std::to_string(db), text_scale, true);
+        }
+    }
+}
+
 double row_frequency(double row_from_top) {
     const double fraction = 1.0 - row_from_top / Layout::spectrogram_height;
     return Layout::lowest_hz * std::pow(Layout::highest_hz / Layout::lowest_hz, fraction);
 }
 
-void draw_spectrogram(Canvas& canvas, std::span<const float> stereo, std::uint32_t sample_rate,
-                      int columns) {
-    const std::size_t frames = stereo.size() / 2;
-    std::vector<double> window(fft_size);
-    for (int i = 0; i < fft_size; ++i) {
-        window[static_cast<std::size_t>(i)] =
-            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / fft_size);
+// The spectrum of one analysis window: magnitudes relative to a full-scale sine.
+class WindowSpectrum {
+  public:
+    WindowSpectrum(int size, double rate)
+        : data_(static_cast<std::size_t>(size)), window_(data_.size()), bin_hz_(rate / size) {
+        for (std::size_t i = 0; i < window_.size(); ++i) {
+            window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                              static_cast<double>(window_.size()));
+        }
     }
-    // A full-scale sine reads 0 dB: the Hann window keeps half of its amplitude.
-    const double full_scale = fft_size / 4.0;
-    const double bin_hz = static_cast<double>(sample_rate) / fft_size;
-    std::vector<std::complex<double>> spectrum(fft_size);
+
+    // Windows the samples given by sample(i) for i in [0, size) and transforms them.
+    template <typename Sample> void analyse(Sample sample) {
+        for (std::size_t i = 0; i < data_.size(); ++i) {
+            data_[i] = sample(i) * window_[i];
+        }
+        fft(data_);
+    }
+
+    // The level in dB of the loudest bin within [lower_hz, upper_hz], or of the nearest bin
+    // where the band is narrower than a bin.
+    double level_db(double lower_hz, double upper_hz) const {
+        const double upper = upper_hz / bin_hz_;
+        const double lower = lower_hz / bin_hz_;
+        std::size_t bin = static_cast<std::size_t>(std::lround(0.5 * (lower + upper)));
+        const std::size_t last = std::max(bin, static_cast<std::size_t>(upper));
+        bin = std::min(bin, static_cast<std::size_t>(std::ceil(lower)));
+        double magnitude = 0.0;
+        for (; bin <= last && bin < data_.size() / 2; ++bin) {
+            magnitude = std::max(magnitude, std::abs(data_[bin]));
+        }
+        // A full-scale sine reads 0 dB: the Hann window keeps half of its amplitude.
+        const double full_scale = static_cast<double>(data_.size()) / 4.0;
+        return 20.0 * std::log10(std::max(magnitude / full_scale, 1e-12));
+    }
+
+  private:
+    std::vector<std::complex<double>> data_;
+    std::vector<double> window_;
+    double bin_hz_;
+};
+
+double heat_level(double db) {
+    return 1.0 - db / floor_db;
+}
+
+void draw_spectrogram(Canvas& canvas, std::span<const float> song, std::size_t first_frame,
+                      std::size_t frame_count, std::uint32_t sample_rate, int columns) {
+    const auto song_frames = static_cast<long long>(song.size() / 2);
+    const auto mono = [&](long long f) {
+        if (f < 0 || f >= song_frames) {
+            return 0.0;
+        }
+        const std::size_t at = 2 * static_cast<std::size_t>(f);
+        return 0.5 * (static_cast<double>(song[at]) + static_cast<double>(song[at + 1]));
+    };
+    // Two boxes of `decimation` frames in a row: a triangle whose nulls fall on the multiples
+    // of the decimated rate, where the aliases would land.
+    const auto decimated = [&](long long centre) {
+        double sum = 0.0;
+        for (int k = -(decimation - 1); k <= decimation - 1; ++k) {
+            sum += (decimation - std::abs(k)) * mono(centre + k);
+        }
+        return sum / (decimation * decimation);
+    };
+    WindowSpectrum high(fft_size, sample_rate);
+    WindowSpectrum low(low_fft_size, static_cast<double>(sample_rate) / decimation);
     for (int column = 0; column < columns; ++column) {
-        const double centre = (column + 0.5) * static_cast<double>(frames) / columns;
-        const long long first = std::llround(centre) - fft_size / 2;
-        for (int i = 0; i < fft_size; ++i) {
-            const long long f = first + i;
-            double mono = 0.0;
-            if (f >= 0 && static_cast<std::size_t>(f) < frames) {
-                const std::size_t at = 2 * static_cast<std::size_t>(f);
-                mono = 0.5 * (stereo[at] + stereo[at + 1]);
-            }
-            spectrum[static_cast<std::size_t>(i)] = mono * window[static_cast<std::size_t>(i)];
-        }
-        fft(spectrum);
+        const double centre_in_range = (column + 0.5) * static_cast<double>(frame_count) / columns;
+        const long long centre =
+            static_cast<long long>(first_frame) + std::llround(centre_in_range);
+        high.analyse(
+            [&](std::size_t i) { return mono(centre - fft_size / 2 + static_cast<long long>(i)); });
+        low.analyse([&](std::size_t i) {
+            return decimated(centre + (static_cast<long long>(i) - low_fft_size / 2) * decimation);
+        });
         for (int row = 0; row < Layout::spectrogram_height; ++row) {
-            // The loudest bin within the row's band, or the nearest one where the band is
-            // narrower than a bin (the low end of the log scale).
-            const double upper = row_frequency(row) / bin_hz;
-            const double lower = row_frequency(row + 1) / bin_hz;
-            std::size_t bin = static_cast<std::size_t>(std::lround(0.5 * (lower + upper)));
-            const std::size_t last = std::max(bin, static_cast<std::size_t>(upper));
-            bin = std::min(bin, static_cast<std::size_t>(std::ceil(lower)));
-            double magnitude = 0.0;
-            for (; bin <= last && bin < fft_size / 2; ++bin) {
-                magnitude = std::max(magnitude, std::abs(spectrum[bin]));
-            }
-            const double db = 20.0 * std::log10(std::max(magnitude / full_scale, 1e-12));
+            const double upper = row_frequency(row);
+            const double lower = row_frequency(row + 1);
+            const WindowSpectrum& spectrum = upper < low_band_hz ? low : high;
             canvas.set(Layout::left + column, Layout::spectrogram_top + row,
-                       heat(1.0 - db / floor_db));
+                       heat(heat_level(spectrum.level_db(lower, upper))));
         }
     }
-    // Frequency labels, in hertz, on the left.
-    for (const double hz : {100.0, 1000.0, 10000.0}) {
+    // Frequency labels on the left.
+    for (const auto& [hz, label] :
+         {std::pair{100.0, "100 Hz"}, std::pair{1000.0, "1 kHz"}, std::pair{10000.0, "10 kHz"}}) {
         const double fraction =
             std::log(hz / Layout::lowest_hz) / std::log(Layout::highest_hz / Layout::lowest_hz);
         const int y = Layout::spectrogram_top +
                       static_cast<int>(std::lround((1.0 - fraction) * Layout::spectrogram_height));
         canvas.fill(Layout::left - 4, y, 4, 1, ink);
-        canvas.text(Layout::left - 6, y - glyph_height / 2, std::to_string(std::lround(hz)), 1,
-                    true);
+        canvas.text(Layout::left - 6, y - glyph_height * text_scale / 2, label, text_scale, true);
     }
 }
 
-double tick_step(double seconds, int columns) {
-    for (const double step : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0}) {
-        if (step / seconds * columns >= 90.0) {
-            return step;
-        }
+// Under the time axis: the colours of the spectrogram from the floor to full scale.
+void draw_legend(Canvas& canvas, int columns) {
+    const int width = std::min(columns, 300);
+    const int top = Layout::legend_top + 4;
+    for (int x = 0; x < width; ++x) {
+        const double level = static_cast<double>(x) / std::max(width - 1, 1);
+        canvas.fill(Layout::left + x, top, 1, 8, heat(level));
     }
-    return 120.0;
+    canvas.text(Layout::left - 6, top, "dBFS", 1, true);
+    const int label_top = top + 11;
+    canvas.text(Layout::left, label_top, std::to_string(static_cast<int>(floor_db)), 1);
+    canvas.text(Layout::left + width, label_top, "0", 1, true);
+    if (width >= 120) {
+        const std::string middle = std::to_string(static_cast<int>(floor_db / 2));
+        canvas.text(Layout::left + width / 2 - Canvas::text_width(middle, 1) / 2, label_top, middle,
+                    1);
+    }
 }
 
-std::string tick_label(double seconds, double step) {
+struct TickStep {
+    double seconds;
+    int decimals;
+};
+
+std::string time_label(double seconds, int decimals) {
     char text[32];
     // Adding zero turns the -0 that rounding can leave into 0.
-    std::snprintf(text, sizeof text, step < 1.0 ? "%.1f s" : "%.0f s", seconds + 0.0);
+    std::snprintf(text, sizeof text, "%.*f s", decimals, seconds + 0.0);
     return text;
 }
 
+// The finest step whose labels fit between the ticks.
+std::optional<TickStep> tick_step(double seconds, int columns, int scale) {
+    constexpr std::array<TickStep, 19> steps{{{0.001, 3},
+                                              {0.002, 3},
+                                              {0.005, 3},
+                                              {0.01, 2},
+                                              {0.02, 2},
+                                              {0.05, 2},
+                                              {0.1, 1},
+                                              {0.2, 1},
+                                              {0.5, 1},
+                                              {1.0, 0},
+                                              {2.0, 0},
+                                              {5.0, 0},
+                                              {10.0, 0},
+                                              {15.0, 0},
+                                              {20.0, 0},
+                                              {30.0, 0},
+                                              {60.0, 0},
+                                              {120.0, 0},
+                                              {300.0, 0}}};
+    for (const TickStep& step : steps) {
+        const int label = Canvas::text_width(time_label(99.0, step.decimals), scale);
+        if (step.seconds / seconds * columns >= label + 12) {
+            return step;
+        }
+    }
+    return std::nullopt;
+}
+
+// Both ends are always labelled, with three decimals; ticks between them at a round step,
+// labelled where the label has room.
 void draw_time_axis(Canvas& canvas, double start_seconds, double seconds, int columns) {
-    const double step = tick_step(seconds, columns);
+    const int scale = columns >= 320 ? text_scale : 1;
+    const int label_top = Layout::axis_top + 10;
     canvas.fill(Layout::left, Layout::axis_top, columns, 1, ink);
-    for (double tick = std::ceil(start_seconds / step - 1e-9) * step;
-         tick <= start_seconds + seconds + 1e-9; tick += step) {
-        const int x = Layout::left +
-                      static_cast<int>(std::lround((tick - start_seconds) / seconds * columns)) -
-                      (tick > start_seconds + seconds - 1e-9 ? 1 : 0);
+    const auto x_of = [&](double t) {
+        return Layout::left +
+               std::min(static_cast<int>(std::lround((t - start_seconds) / seconds * columns)),
+                        columns - 1);
+    };
+    const auto mark = [&](int x) {
         // A faint dotted line behind the waveforms makes the ticks easy to follow up.
         for (int channel = 0; channel < 2; ++channel) {
             const int top = Layout::lane_top(channel);
@@ -285,28 +411,58 @@ void draw_time_axis(Canvas& canvas, double start_seconds, double seconds, int co
             }
         }
         canvas.fill(x, Layout::axis_top, 1, 6, ink);
-        const std::string label = tick_label(tick, step);
-        const int label_width = static_cast<int>(label.size()) * (glyph_width + 1) * text_scale;
-        const int left =
-            std::clamp(x - label_width / 2, 0, Layout::width_for(columns) - label_width);
-        canvas.text(left, Layout::axis_top + 10, label, text_scale);
+    };
+    const std::string first = time_label(start_seconds, 3);
+    const std::string last = time_label(start_seconds + seconds, 3);
+    mark(Layout::left);
+    mark(Layout::left + columns - 1);
+    canvas.text(Layout::left, label_top, first, scale);
+    canvas.text(Layout::left + columns, label_top, last, scale, true);
+    int free_from = Layout::left + Canvas::text_width(first, scale) + 8;
+    const int free_to = Layout::left + columns - Canvas::text_width(last, scale) - 8;
+
+    const std::optional<TickStep> step = tick_step(seconds, columns, scale);
+    if (!step) {
+        return;
+    }
+    const double end = start_seconds + seconds;
+    for (long long n = static_cast<long long>(std::ceil(start_seconds / step->seconds - 1e-9));;
+         ++n) {
+        const double tick = static_cast<double>(n) * step->seconds;
+        if (tick > end + 1e-9) {
+            break;
+        }
+        const int x = x_of(tick);
+        mark(x);
+        const std::string label = time_label(tick, step->decimals);
+        const int width = Canvas::text_width(label, scale);
+        const int left = x - width / 2;
+        if (left >= free_from && left + width <= free_to) {
+            canvas.text(left, label_top, label, scale);
+            free_from = left + width + 8;
+        }
     }
 }
 
 } // namespace
 
-SongPicture draw_song_picture(std::span<const float> stereo, std::uint32_t sample_rate,
-                              double start_seconds, int plot_width) {
+SongPicture draw_song_picture(std::span<const float> song, std::size_t first_frame,
+                              std::size_t frame_count, std::uint32_t sample_rate, int plot_width) {
     const int columns = std::max(plot_width, 1);
     SongPicture picture;
     picture.width = Layout::width_for(columns);
     picture.height = Layout::height;
     Canvas canvas(picture.width, picture.height);
-    draw_waveforms(canvas, stereo, columns);
-    draw_spectrogram(canvas, stereo, sample_rate, columns);
-    const double seconds = static_cast<double>(stereo.size() / 2) / sample_rate;
+    const std::size_t song_frames = song.size() / 2;
+    const std::size_t first = std::min(first_frame, song_frames);
+    const std::size_t count = std::min(frame_count, song_frames - first);
+    draw_waveforms(canvas, song.subspan(2 * first, 2 * count), columns);
+    draw_lane_scales(canvas);
+    draw_spectrogram(canvas, song, first, count, sample_rate, columns);
+    draw_legend(canvas, columns);
+    const double seconds = static_cast<double>(count) / sample_rate;
     if (seconds > 0.0) {
-        draw_time_axis(canvas, start_seconds, seconds, columns);
+        draw_time_axis(canvas, static_cast<double>(first) / sample_rate, seconds, columns);
     }
     picture.rgba = canvas.take();
     return picture;

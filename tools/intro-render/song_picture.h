@@ -1,6 +1,7 @@
 // A picture of the song for judging a change to the patch without listening: the left and right
-// waveforms (the lowest and highest sample under each column, with the RMS inside), a
-// spectrogram on a logarithmic frequency scale below them, and a time axis in seconds.
+// waveforms (the lowest and highest sample under each column, with the RMS inside) on an
+// amplitude scale in dBFS, a spectrogram on a logarithmic frequency scale below them with a
+// colour legend, and a time axis in seconds.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,12 @@
 
 struct SongPictureLayout {
     static constexpr int margin = 8;
-    static constexpr int label_width = 40;  // frequency labels left of the spectrogram
+    static constexpr int label_width = 84;  // lane names, dBFS and frequency labels
     static constexpr int lane_height = 100; // one waveform lane per channel
     static constexpr int gap = 6;
     static constexpr int spectrogram_height = 256;
     static constexpr int axis_height = 30;
+    static constexpr int legend_height = 30;
     static constexpr double lowest_hz = 30.0;
     static constexpr double highest_hz = 20'000.0;
 
@@ -21,9 +23,14 @@ struct SongPictureLayout {
     static constexpr int lane_top(int channel) { return margin + channel * (lane_height + gap); }
     static constexpr int spectrogram_top = margin + 2 * (lane_height + gap);
     static constexpr int axis_top = spectrogram_top + spectrogram_height;
-    static constexpr int height = axis_top + axis_height + margin;
+    static constexpr int legend_top = axis_top + axis_height;
+    static constexpr int height = legend_top + legend_height + margin;
     static constexpr int width_for(int plot_width) { return left + plot_width + margin; }
 };
+
+// How far the spectrogram's analysis windows reach past either end of the range, in frames:
+// the caller passes the song this far beyond the range where it has it.
+inline constexpr std::size_t song_picture_reach_frames = 8192;
 
 struct SongPicture {
     int width = 0;
@@ -31,7 +38,10 @@ struct SongPicture {
     std::vector<std::uint8_t> rgba; // top row first
 };
 
-// Draws stereo (interleaved, left first) at sample_rate frames per second, which starts
-// start_seconds into the song, over plot_width columns (at least 1).
-SongPicture draw_song_picture(std::span<const float> stereo, std::uint32_t sample_rate,
-                              double start_seconds, int plot_width);
+// Draws frames [first_frame, first_frame + frame_count) of song (interleaved stereo, left first,
+// starting at the song's first frame) at sample_rate frames per second over plot_width columns
+// (at least 1). The waveforms show only the range; the spectrogram's windows also read the
+// song's samples around it (silence where song ends), so that a range drawn alone looks as it
+// does inside the whole song.
+SongPicture draw_song_picture(std::span<const float> song, std::size_t first_frame,
+                              std::size_t frame_count, std::uint32_t sample_rate, int plot_width);

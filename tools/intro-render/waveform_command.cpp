@@ -9,6 +9,7 @@
 #include "sound_buffer.h"
 #include "subcommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ void print_usage() {
         "SECONDS]\n"
         "\n"
         "Renders the song and draws it: the left and right waveforms (lowest and highest sample\n"
-        "of each column, RMS inside, red marks where a sample passes full scale), a spectrogram\n"
-        "from 30 Hz to 20 kHz on a logarithmic scale below them, and a time axis in seconds.\n"
+        "of each column, RMS inside, red marks where a sample passes full scale) on a dBFS\n"
+        "scale, a spectrogram from 30 Hz to 20 kHz on a logarithmic scale below them with its\n"
+        "colour legend in dBFS, and a time axis in seconds.\n"
         "Compare the picture before and after a change to the patch to see what the change\n"
         "did. The file appears under its name only once it is complete.\n"
         "\n"
@@ -60,13 +62,15 @@ int run_waveform(int argc, char** argv) {
     if (!file.open(options.output, error)) {
         return failure(command, error);
     }
+    // The spectrogram's windows reach past the range's end into the song.
+    const auto reach_end = static_cast<std::uint32_t>(
+        std::min<std::size_t>(span.first + span.count + song_picture_reach_frames, kSongFrames));
     std::span<const float> song;
-    if (!song_through(span.first + span.count, song, error)) {
+    if (!song_through(reach_end, song, error)) {
         return failure(command, error);
     }
     const SongPicture picture =
-        draw_song_picture(song.subspan(std::size_t{2} * span.first), kSampleRate,
-                          static_cast<double>(span.first) / kSampleRate, options.width);
+        draw_song_picture(song, span.first, span.count, kSampleRate, options.width);
     if (!write_png(file.stream(), picture.width, picture.height, picture.rgba, false,
                    PngChannels::rgb, error) ||
         !file.commit(error)) {
