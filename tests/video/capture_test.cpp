@@ -194,26 +194,52 @@ TEST(VideoCapture, FfmpegIsGivenFilePathsItCannotMistakeForOptions) {
     EXPECT_NE(std::find(args.begin(), args.end(), "file:/tmp/a.wav"), args.end());
 }
 
-// Runs the real program, interrupts it as Ctrl-C, kill and a closed terminal would once the
-// capture has begun, and checks that it stops promptly and leaves nothing behind: no partial
-// video, no audio excerpt or ffmpeg log in the temporary folder.
-class VideoInterrupted : public ::testing::TestWithParam<int> {};
+// Runs the real program, interrupts it as Ctrl-C, kill and a closed terminal would once its
+// work has begun, and checks that it stops promptly and leaves nothing behind: no partial
+// output, no audio excerpt or ffmpeg log in the temporary folder.
+struct Interruption {
+    const char* name;
+    std::vector<std::string> args; // "OUT" stands for the output in the scratch folder
+    const char* output;
+    const char* ready; // what the program says once its work has begun
+    int delay_ms;      // then how long to wait
+    int signal_number;
+};
 
-TEST_P(VideoInterrupted, StopsTheCaptureAndLeavesNothing) {
-    REQUIRE_FFMPEG();
+class ToolInterrupted : public ::testing::TestWithParam<Interruption> {};
+
+TEST_P(ToolInterrupted, StopsAndLeavesNothing) {
+    const Interruption& c = GetParam();
+    if (c.args.front() == "video") {
+        REQUIRE_FFMPEG();
+    }
     ScratchFolder folder;
-    const InterruptedRun run = run_and_interrupt(
-        INTRO_RENDER_PROGRAM,
-        {"video", "-o", (folder / "long.mp4").string(), "--fps", "10", "--to", "30"},
-        folder / "stderr.txt", "Capturing", std::chrono::milliseconds(1500), GetParam());
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+        arg = arg == "OUT" ? (folder / c.output).string() : arg;
+    }
+    const InterruptedRun run =
+        run_and_interrupt(INTRO_RENDER_PROGRAM, args, folder / "stderr.txt", c.ready,
+                          std::chrono::milliseconds(c.delay_ms), c.signal_number);
     ASSERT_TRUE(run.ended) << "intro-render did not stop";
-    EXPECT_EQ(run.exit_code, 128 + GetParam());
+    EXPECT_EQ(run.exit_code, 128 + c.signal_number);
+    EXPECT_THAT(run.said, HasSubstr(std::string(c.output) + " was not written"));
     EXPECT_THAT(run.said, HasSubstr("stopped; "));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"stderr.txt"});
     EXPECT_THAT(run.temporaries_left, ::testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, VideoInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+const std::vector<std::string> long_video = {"video", "-o", "OUT", "--fps", "10", "--to", "30"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolInterrupted,
+    ::testing::Values(
+        Interruption{"VideoCtrlC", long_video, "long.mp4", "Capturing", 1500, SIGINT},
+        Interruption{"VideoTerm", long_video, "long.mp4", "Capturing", 1500, SIGTERM},
+        Interruption{"VideoHangUp", long_video, "long.mp4", "Capturing", 1500, SIGHUP},
+        Interruption{"SheetCtrlC", {"sheet", "-o", "OUT"}, "sheet.png", "frame 1 of", 300, SIGINT},
+        Interruption{
+            "WaveformTerm", {"waveform", "-o", "OUT"}, "song.png", "Rendering", 300, SIGTERM}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -65,6 +65,8 @@ int run_waveform(int argc, char** argv) {
     // The spectrogram's windows reach past the range's end into the song.
     const auto reach_end = static_cast<std::uint32_t>(
         std::min<std::size_t>(span.first + span.count + song_picture_reach_frames, kSongFrames));
+    std::fprintf(stderr, "Rendering the song up to %.3f s...\n",
+                 static_cast<double>(reach_end) / kSampleRate);
     std::span<const float> song;
     if (!song_through(reach_end, song, error)) {
         return failure(command, error);
