@@ -64,7 +64,7 @@ bool intro_startup() {
     return true;
 }
 
-void intro_frame() {
+bool intro_frame() {
     hotreload_poll(kHotReloadPath);
     std::int32_t cursor_x = 0;
     std::int32_t cursor_y = 0;
@@ -76,6 +76,7 @@ void intro_frame() {
     const std::int32_t play_position = read_play_position();
     draw_frame_passes(play_position);
     frame_stats(time_from_position(play_position));
+    return !sys_key_down_or_pressed(kVkEscape);
 }
 
 void intro_shutdown() {
@@ -85,13 +86,12 @@ void intro_shutdown() {
     sys_show_cursor(true);
 }
 
-void intro_main() {
+int intro_main() {
     if (!intro_startup()) {
-        sys_exit_process(1);
+        return 1;
     }
-    do {
-        intro_frame();
-    } while (!sys_key_down_or_pressed(kVkEscape));
+    while (intro_frame()) {
+    }
     intro_shutdown();
-    sys_exit_process(0);
+    return 0;
 }

@@ -232,11 +232,9 @@ int sys_file_mtime(const char* path, std::int64_t& mtime);
 [[noreturn]] void sys_exit_process(int code);
 
 // ---- Host provides -----------------------------------------------------------------------------
+// (The program's own entry, intro_main, and the per-frame routines are in host/intro_main.h.)
 
 // The window procedure: the backend delivers every message for the window here.
 std::intptr_t window_proc(void* window, std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam);
 
-// The program: start-up, frame loop, shutdown; ends the process. The backend's entry point
-// (main, WinMain) calls it and nothing else.
-[[noreturn]] void intro_main();

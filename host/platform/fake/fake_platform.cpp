@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -402,6 +403,7 @@ int sys_file_mtime(const char* path, std::int64_t& mtime) {
 }
 
 void sys_exit_process(int code) {
-    log_call("sys_exit_process(%d)", code);
-    throw fake::ProcessExit{code};
+    // The host never ends the process itself; a test that gets here has found a fault.
+    std::fprintf(stderr, "sys_exit_process(%d) called by the host\n", code);
+    std::abort();
 }

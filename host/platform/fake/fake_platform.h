@@ -18,11 +18,6 @@
 
 namespace fake {
 
-// Thrown by sys_exit_process, so that a test can run the whole program and see its exit code.
-struct ProcessExit {
-    int code;
-};
-
 struct FileTime {
     int error; // 0, or the error number to report
     std::int64_t mtime;
