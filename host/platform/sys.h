@@ -160,9 +160,19 @@ struct WaveHeader {
 // Starts a thread running entry(argument) at once; it is never joined or waited for.
 void sys_thread_start(void (*entry)(float*), float* argument);
 
-// Opens the default output device in that format. False when there is none; every later audio
-// call then does nothing and sys_audio_position reports false.
-bool sys_audio_open(const WaveFormat& format);
+// What the device plays from: the whole song buffer (interleaved stereo floats), its length in
+// frames, and how many frames of it the render thread has finished so far (read with acquire;
+// frames already finished are never written again). A device that reads the memory in place
+// needs only the buffer; one that copies must take zeros beyond the finished frames.
+struct AudioSource {
+    const float* samples;
+    std::uint32_t frame_count;
+    std::uint32_t (*finished_frames)();
+};
+
+// Opens the default output device in that format, playing from source. False when there is
+// none; every later audio call then does nothing and sys_audio_position reports false.
+bool sys_audio_open(const WaveFormat& format, const AudioSource& source);
 
 // Prepares the header once, before its first write (waveOutPrepareHeader).
 void sys_audio_prepare(WaveHeader& header);

@@ -2,6 +2,7 @@
 #include "host/sound.h"
 #include "host/window_context.h"
 #include "host_test_support.h"
+#include "synth/render_song.h"
 #include "synth/sound_buffer.h"
 
 #include <cctype>
@@ -112,6 +113,11 @@ TEST_F(HostTest, StartsRenderThreadBeforeTheDevice) {
         ElementsAre("sys_thread_start", "sys_audio_open(tag 3, 2 channels, 44100 Hz, 32 bits)",
                     "sys_audio_prepare(23848960 bytes)", "sys_audio_write(23848960 bytes)"));
     EXPECT_EQ(wave_header.data, SoundBuffer);
+    // The device is handed the whole song and the render thread's progress, nothing less.
+    const AudioSource& source = fake::state().audio_source;
+    EXPECT_EQ(source.samples, SoundBuffer);
+    EXPECT_EQ(source.frame_count, kSongFrames);
+    EXPECT_EQ(source.finished_frames, &rendered_frames);
 }
 
 } // namespace
