@@ -28,5 +28,6 @@ inline MouseValues mouse_values(std::int32_t cursor_x, std::int32_t cursor_y, bo
 
 // The play position in sample frames, read as unsigned, in seconds.
 inline float time_from_position(std::int32_t play_position) {
-    return static_cast<float>(static_cast<std::uint32_t>(play_position)) / static_cast<float>(kSampleRate);
+    return static_cast<float>(static_cast<std::uint32_t>(play_position)) /
+           static_cast<float>(kSampleRate);
 }

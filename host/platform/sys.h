@@ -247,4 +247,3 @@ int sys_file_mtime(const char* path, std::int64_t& mtime);
 // The window procedure: the backend delivers every message for the window here.
 std::intptr_t window_proc(void* window, std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam);
-

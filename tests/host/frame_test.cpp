@@ -88,10 +88,10 @@ TEST_F(HostTest, FrameSendsMouseAndPositionToTheGlThenTitleAndSwap) {
 
     EXPECT_TRUE(go_on);
     // The mouse values first, then the passes at the play position (offset / 2 + device count).
-    EXPECT_THAT(gl_calls(), ElementsAre("glUniform3f(0, -0.5078125, -0.53571427, 1)", kBind,
-                                        kFilter, pass_uniform(88'200, 0), kRect, kCopy,
-                                        pass_uniform(88'200, 1), kRect, kCopy,
-                                        pass_uniform(88'200, 2), kRect));
+    EXPECT_THAT(gl_calls(),
+                ElementsAre("glUniform3f(0, -0.5078125, -0.53571427, 1)", kBind, kFilter,
+                            pass_uniform(88'200, 0), kRect, kCopy, pass_uniform(88'200, 1), kRect,
+                            kCopy, pass_uniform(88'200, 2), kRect));
     EXPECT_EQ(fake::state().title, "TIME: 2.00   FRAME: 1   FPS: 0.45 / 0.50, 0.50");
     // The picture is presented after the last pass and the title.
     const auto& calls = fake::state().calls;

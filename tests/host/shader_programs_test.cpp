@@ -156,7 +156,8 @@ TEST_F(HostTest, TableResolvesEveryNameOnceAndAMissingEntryStaysEmpty) {
     for (int slot = 0; slot < kGlProcCount; ++slot) {
         const std::string name = gl_proc_name(slot);
         EXPECT_EQ(lookups[static_cast<std::size_t>(slot)], "lookup " + name);
-        const GlProc expected = name == "glGenBuffers" ? nullptr : sys_gl_proc_address(name.c_str());
+        const GlProc expected =
+            name == "glGenBuffers" ? nullptr : sys_gl_proc_address(name.c_str());
         EXPECT_EQ(gl_procs.entries[slot].proc, expected) << name;
     }
     EXPECT_EQ(gl_procs.entries[kGlProcCount].proc, nullptr);

@@ -1,11 +1,11 @@
 #include "frame_renderer.h"
 
-#include "host/platform/headless/headless_gl.h"
 #include "host/embedded_shader.h"
 #include "host/frame_passes.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/gl_procs.h"
+#include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
 
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "progress_line.h"
 #include "song_samples.h"
 #include "subcommands.h"
+#include "synth/sound_buffer.h"
 #include "video_capture.h"
 #include "video_plan.h"
-#include "synth/sound_buffer.h"
 
 #include <atomic>
 #include <csignal>

@@ -321,7 +321,7 @@ GlProc sys_gl_proc_address(const char* name) {
             return named.proc;
         }
     }
-    return fake::unused_entry;
+    return reinterpret_cast<GlProc>(fake::unused_entry);
 }
 
 void sys_thread_start(void (*)(float*), float*) {

@@ -1,6 +1,7 @@
-// Console, file status and process exit on a POSIX system, for every backend that runs on one. The process's console is the terminal
-// (or whatever) its standard streams were given at start: "reopening on the console" puts the
-// original descriptors back, "on the null device" points them at /dev/null.
+// Console, file status and process exit on a POSIX system, for every backend that runs on one. The
+// process's console is the terminal (or whatever) its standard streams were given at start:
+// "reopening on the console" puts the original descriptors back, "on the null device" points them
+// at /dev/null.
 #include "host/platform/posix/posix_file_status.h"
 #include "host/platform/sys.h"
 

@@ -144,7 +144,8 @@ SDL_Window* create_window(Uint32 flags) {
     // The deepest depth buffer the driver offers, starting from the 32 bits asked for.
     for (int depth : {32, 24, 16}) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
-        if (SDL_Window* window = SDL_CreateWindow("Intro", 0, 0, kPictureWidth, kPictureHeight, flags)) {
+        if (SDL_Window* window =
+                SDL_CreateWindow("Intro", 0, 0, kPictureWidth, kPictureHeight, flags)) {
             return window;
         }
     }
