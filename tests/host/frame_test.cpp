@@ -5,7 +5,6 @@
 #include "host/sound.h"
 #include "host_test_support.h"
 
-#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,14 +92,13 @@ TEST_F(HostTest, FrameSendsMouseAndPositionToTheGlThenTitleAndSwap) {
                             pass_uniform(88'200, 0), kRect, kCopy, pass_uniform(88'200, 1), kRect,
                             kCopy, pass_uniform(88'200, 2), kRect));
     EXPECT_EQ(fake::state().title, "TIME: 2.00   FRAME: 1   FPS: 0.45 / 0.50, 0.50");
-    // The picture is presented after the last pass and the title.
+    // After the last pass: the title, the swap, then the Escape query that decides whether to
+    // go on.
     const auto& calls = fake::state().calls;
-    const auto swap = std::find(calls.begin(), calls.end(), "sys_swap_buffers");
-    const auto title = std::find(calls.begin(), calls.end(), "sys_set_window_title");
-    const auto last_rect = std::find(calls.rbegin(), calls.rend(), kRect);
-    ASSERT_NE(swap, calls.end());
-    EXPECT_LT(title, swap);
-    EXPECT_LT(last_rect.base(), swap + 1);
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(calls.end() - 4, calls.end()),
+                ElementsAre(kRect, "sys_set_window_title", "sys_swap_buffers",
+                            "sys_key_down_or_pressed(0x1B)"));
 }
 
 TEST_F(HostTest, FrameSaysStopOnlyWhenEscapeIsDownAfterIt) {
