@@ -5,9 +5,6 @@
 
 #include <cstdio>
 
-static_assert(kSongFloats == static_cast<std::int32_t>(kSoundBufferFloats));
-static_assert(kSongBytes == kSoundBufferBytes);
-
 const WaveFormat wave_format = {
     .format_tag = 3, // IEEE float
     .channels = 2,
