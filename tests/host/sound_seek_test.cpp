@@ -5,7 +5,6 @@
 #include "synth/render_song.h"
 #include "synth/sound_buffer.h"
 
-#include <cctype>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -42,21 +41,6 @@ TEST_P(SeekTest, RestartsPlaybackAtTheComputedIndex) {
 }
 
 constexpr std::uint32_t kEnd = 2'981'120; // frames in the song
-
-// A readable test name from the case's description.
-std::string test_name(const char* what) {
-    std::string name;
-    bool upper = true;
-    for (const char* c = what; *c != '\0'; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Seeks, SeekTest,
