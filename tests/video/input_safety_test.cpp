@@ -1,5 +1,5 @@
 // The commands that read a --shader file never write over it, and say what is wrong with a
-// shader file before any drawing.
+// shader file: before any drawing, or the step of the build that failed.
 #include "media_probe.h"
 #include "subcommands.h"
 
@@ -13,12 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-constexpr const char* shader_text = "#version 430\nvoid main() {}\n";
+const std::string good_shader = "#version 430\nvoid main() {}\n";
 
 struct ShaderCase {
     const char* name;
     int (*command)(int, char**);
-    const char* shader_name;       // created in the scratch folder
+    const char* shader_name; // created in the scratch folder
+    std::string shader_text;
     std::vector<std::string> args; // "SHADER" and "OUT" stand for files in the folder
     const char* output_name;
     int exit_code;
@@ -30,14 +31,7 @@ class ShaderInputs : public ::testing::TestWithParam<ShaderCase> {};
 TEST_P(ShaderInputs, AreRefusedBeforeAnyWorkAndStayAsTheyWere) {
     ScratchFolder folder;
     const ShaderCase& c = GetParam();
-    const bool binary = std::string(c.says) == "not a text file";
-    {
-        std::ofstream out(folder / c.shader_name, std::ios::binary);
-        out << shader_text;
-        if (binary) {
-            out.put('\0');
-        }
-    }
+    std::ofstream(folder / c.shader_name, std::ios::binary) << c.shader_text;
     std::vector<std::string> args = c.args;
     for (std::string& arg : args) {
         arg = arg == "SHADER" ? (folder / c.shader_name).string()
@@ -51,22 +45,20 @@ TEST_P(ShaderInputs, AreRefusedBeforeAnyWorkAndStayAsTheyWere) {
     EXPECT_THAT(said, HasSubstr(c.says));
     std::ifstream in(folder / c.shader_name, std::ios::binary);
     const std::string kept{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(kept.substr(0, std::string(shader_text).size()), shader_text);
+    EXPECT_EQ(kept, c.shader_text);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{c.shader_name});
 }
 
+const std::vector<std::string> frame_args = {"--time", "1", "--shader", "SHADER", "-o", "OUT"};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShaderInputs,
-    ::testing::Values(ShaderCase{"FrameOverItsShader",
-                                 run_frame,
-                                 "city.png",
-                                 {"--time", "1", "--shader", "SHADER", "-o", "OUT"},
-                                 "city.png",
-                                 2,
-                                 "is the --shader file"},
+    ::testing::Values(ShaderCase{"FrameOverItsShader", run_frame, "city.png", good_shader,
+                                 frame_args, "city.png", 2, "is the --shader file"},
                       ShaderCase{"SheetOverItsShader",
                                  run_sheet,
                                  "city.png",
+                                 good_shader,
                                  {"--shader", "SHADER", "-o", "OUT"},
                                  "city.png",
                                  2,
@@ -74,17 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ShaderCase{"VideoOverItsShader",
                                  run_video,
                                  "city.mp4",
+                                 good_shader,
                                  {"--shader", "SHADER", "-o", "OUT", "--to", "1"},
                                  "city.mp4",
                                  2,
                                  "is the --shader file"},
-                      ShaderCase{"BinaryShader",
-                                 run_frame,
-                                 "city.glsl",
-                                 {"--time", "1", "--shader", "SHADER", "-o", "OUT"},
-                                 "f.png",
-                                 1,
-                                 "not a text file"}),
+                      ShaderCase{"BinaryShader", run_frame, "city.glsl",
+                                 std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), frame_args,
+                                 "f.png", 1, "not a text file"},
+                      ShaderCase{"ShaderThatDoesNotCompile", run_frame, "city.glsl",
+                                 "#version 430\nvoid main() { undeclared = 1; }\n", frame_args,
+                                 "f.png", 1, "did not compile"},
+                      ShaderCase{"ShaderThatDoesNotLink", run_frame, "city.glsl",
+                                 "#version 430\nvoid not_main() {}\n", frame_args, "f.png", 1,
+                                 "compiled but did not link"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "contact_sheet.h"
 
 #include "caption_font.h"
+#include "host/picture_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr int frame_width = 640;
-constexpr int frame_height = 420;
+constexpr int frame_width = kPictureWidth;
+constexpr int frame_height = kPictureHeight;
 constexpr std::uint8_t background = 40;
 constexpr std::uint8_t caption_ink = 230;
 constexpr int caption_scale = 2;

@@ -1,16 +1,48 @@
 #include "frame_renderer.h"
 
-#include "headless_gl.h"
 #include "host/embedded_shader.h"
 #include "host/frame_passes.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/gl_procs.h"
+#include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
 #include "picture_options.h"
 #include "shader_source.h"
 
 namespace frame_renderer {
+
+namespace {
+
+using PfnGlCreateShader = std::uint32_t(INTRO_GLAPI*)(std::uint32_t type);
+using PfnGlShaderSource = void(INTRO_GLAPI*)(std::uint32_t shader, std::int32_t count,
+                                             const char* const* strings,
+                                             const std::int32_t* lengths);
+using PfnGlCompileShader = void(INTRO_GLAPI*)(std::uint32_t shader);
+using PfnGlDeleteShader = void(INTRO_GLAPI*)(std::uint32_t shader);
+
+// glCreateShaderProgramv reports a failed compile as a failed link; compiling the text alone
+// tells which step it was.
+bool compiles(const char* text) {
+    const auto create = gl_lookup<PfnGlCreateShader>("glCreateShader");
+    const auto source = gl_lookup<PfnGlShaderSource>("glShaderSource");
+    const auto compile = gl_lookup<PfnGlCompileShader>("glCompileShader");
+    const auto status = gl_lookup<PfnGlGetShaderiv>("glGetShaderiv");
+    const auto remove = gl_lookup<PfnGlDeleteShader>("glDeleteShader");
+    if (create == nullptr || source == nullptr || compile == nullptr || status == nullptr ||
+        remove == nullptr) {
+        return true;
+    }
+    const std::uint32_t shader = create(kGlFragmentShader);
+    source(shader, 1, &text, nullptr);
+    compile(shader);
+    std::int32_t compiled = 0;
+    status(shader, kGlCompileStatus, &compiled);
+    remove(shader);
+    return compiled != 0;
+}
+
+} // namespace
 
 bool open(std::string& error) {
     return headless::open(error);
@@ -26,19 +58,20 @@ const char* embedded_shader_text() {
 
 bool use_shader(const char* text, const char* name, std::string& error) {
     gl_load_procs(gl_procs);
-    auto create = gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv");
-    auto use = gl_lookup<PfnGlUseProgram>("glUseProgram");
     if (const char* missing = first_missing_entry_point()) {
         error = std::string("the OpenGL driver lacks ") + missing;
         return false;
     }
     // Built and checked as the program builds its own: the check writes the log to stderr.
-    const std::uint32_t program = create(kGlFragmentShader, 1, &text);
-    if (!CheckProgram(program, name)) {
-        error = std::string("the shader ") + name + " did not compile or link (its log is above)";
+    const FragmentProgram program = create_checked_program(
+        gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv"), text, name);
+    if (!program.linked) {
+        error = std::string("the shader ") + name +
+                (compiles(text) ? " compiled but did not link" : " did not compile") +
+                " (the driver's log is above)";
         return false;
     }
-    use(program);
+    gl_lookup<PfnGlUseProgram>("glUseProgram")(program.name);
     return true;
 }
 

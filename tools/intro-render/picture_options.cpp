@@ -42,7 +42,7 @@ bool parse_position(const std::string& text, std::int32_t& position, std::string
 }
 
 std::int32_t position_at_seconds(double seconds) {
-    return static_cast<std::int32_t>(std::lround(seconds * 44100.0));
+    return static_cast<std::int32_t>(std::lround(seconds * kSampleRate));
 }
 
 bool parse_time_list(const std::string& text, std::size_t max_count, std::vector<double>& times,

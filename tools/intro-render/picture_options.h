@@ -1,12 +1,14 @@
 // Values of the options shared by the subcommands: times, play positions, passes.
 #pragma once
 
+#include "synth/sound_buffer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // The longest moment a play position (signed 32-bit sample frames) can name.
-inline constexpr double latest_seconds = 2147483647.0 / 44100.0;
+inline constexpr double latest_seconds = 2147483647.0 / kSampleRate;
 
 // A time in seconds: a finite decimal number from 0 up to latest_seconds. Past the end of the
 // song is allowed: the clock stands there and the picture goes on.

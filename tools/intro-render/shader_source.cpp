@@ -1,32 +1,52 @@
 #include "shader_source.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "host/shader_file.h"
+
+namespace {
+
+// Shader source is text: no control characters but the white space, and valid UTF-8 (in its
+// comments). An image or an object file fails this within its first bytes.
+bool looks_like_text(const std::string& text) {
+    std::size_t continuation = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (continuation > 0) {
+            if ((byte & 0xC0) != 0x80) {
+                return false;
+            }
+            --continuation;
+            continue;
+        }
+        if (byte < 0x20) {
+            if (byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v') {
+                return false;
+            }
+        } else if (byte == 0x7F) {
+            return false;
+        } else if (byte >= 0x80) {
+            if (byte >= 0xC2 && byte <= 0xDF) {
+                continuation = 1;
+            } else if (byte >= 0xE0 && byte <= 0xEF) {
+                continuation = 2;
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
+                continuation = 3;
+            } else {
+                return false;
+            }
+        }
+    }
+    return continuation == 0;
+}
+
+} // namespace
 
 bool read_shader_source(const std::string& path, std::string& text, std::string& error) {
-    std::error_code status_error;
-    const auto status = std::filesystem::status(path, status_error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = "shader file \"" + path + "\" is not a regular file";
+    std::string reason;
+    if (read_shader_file(path.c_str(), text, reason) != ShaderFileRead::loaded) {
+        error = "shader file \"" + path + "\" " + reason;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read shader file \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read shader file \"" + path + "\"";
-        return false;
-    }
-    text = contents.str();
-    // A NUL byte never occurs in shader source; it marks an image, an object file and such.
-    if (text.find('\0') != std::string::npos) {
+    if (!looks_like_text(text)) {
         error = "shader file \"" + path + "\" is not a text file";
         return false;
     }

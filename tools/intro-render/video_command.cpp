@@ -7,8 +7,8 @@
 #include "output_name.h"
 #include "progress_line.h"
 #include "song_samples.h"
-#include "sound_buffer.h"
 #include "subcommands.h"
+#include "synth/sound_buffer.h"
 #include "video_capture.h"
 #include "video_plan.h"
 
