@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SheetTooManyMoments",
                 Command::sheet,
                 {"-o", "a.png", "--times", many_times},
-                "more than 256 moments"},
+                "at most 256"},
         Refusal{"CrfRange", Command::video, {"-o", "a.mp4", "--crf", "52"}, "0 (best) to 51"}),
     [](const auto& test) { return std::string(test.param.name); });
 

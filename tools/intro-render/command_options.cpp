@@ -133,7 +133,16 @@ bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& opt
     const auto on_option = [&](const std::string& name, const std::string& value,
                                std::string& problem) {
         if (name == "--times") {
-            return parse_time_list(value, max_sheet_moments, options.times, problem);
+            if (!parse_time_list(value, options.times, problem)) {
+                return false;
+            }
+            if (options.times.size() > max_sheet_moments) {
+                problem = "--times lists " + std::to_string(options.times.size()) +
+                          " moments; one sheet holds at most " +
+                          std::to_string(max_sheet_moments) + ": make several sheets";
+                return false;
+            }
+            return true;
         }
         if (name == "--shader") {
             options.shader_path = value;
@@ -150,7 +159,7 @@ bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& opt
         return true;
     }
     if (options.times.empty()) {
-        parse_time_list(default_sheet_times, max_sheet_moments, options.times, error);
+        parse_time_list(default_sheet_times, options.times, error);
     }
     return finish_output(output_given, options.output, {"the sheet", "PNG", ".png"}, "SHEET.png",
                          error);

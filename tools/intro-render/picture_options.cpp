@@ -45,16 +45,10 @@ std::int32_t position_at_seconds(double seconds) {
     return static_cast<std::int32_t>(std::lround(seconds * kSampleRate));
 }
 
-bool parse_time_list(const std::string& text, std::size_t max_count, std::vector<double>& times,
-                     std::string& error) {
+bool parse_time_list(const std::string& text, std::vector<double>& times, std::string& error) {
     times.clear();
     std::size_t start = 0;
     while (true) {
-        if (times.size() == max_count) {
-            error = "--times lists more than " + std::to_string(max_count) +
-                    " moments, more than one picture can hold; make several sheets";
-            return false;
-        }
         const std::size_t comma = text.find(',', start);
         const std::string item =
             text.substr(start, comma == std::string::npos ? comma : comma - start);

@@ -20,9 +20,8 @@ bool parse_position(const std::string& text, std::int32_t& position, std::string
 // The play position for a time in seconds, rounded to the nearest sample frame.
 std::int32_t position_at_seconds(double seconds);
 
-// Comma-separated times in seconds, from one up to max_count of them.
-bool parse_time_list(const std::string& text, std::size_t max_count, std::vector<double>& times,
-                     std::string& error);
+// Comma-separated times in seconds, at least one.
+bool parse_time_list(const std::string& text, std::vector<double>& times, std::string& error);
 
 // The pass index after which the picture is taken: 0, 1 or 2.
 bool parse_pass(const std::string& text, int& pass, std::string& error);
