@@ -1,13 +1,5 @@
 #include "unit_maths.h"
-#include "units.h"
-
-namespace {
-
-constexpr std::uint8_t kPassMask = 0x03;
-constexpr std::uint8_t kGateWave = 0x04;
-constexpr std::uint8_t kSineWave = 0x40;
-
-} // namespace
+#include "unit_table.h"
 
 // One to four detuned unison passes of a sine (through the waveshaper) or a smoothed 16-step
 // gate. Pass k keeps its phase in slot word 2k and its gate level in slot word 4 + 2k, so on the
@@ -17,7 +9,7 @@ void op_oscillator(UnitContext& c) {
     const std::uint8_t* flags_byte = c.values;
     const std::uint32_t step_word = flags_byte[-3] | (flags_byte[-2] << 8);
     const std::uint8_t flags = c.take_byte();
-    const int passes = (flags & kPassMask) + 1;
+    const int passes = (flags & kOscillatorPassMask) + 1;
 
     float* params = c.voice->params;
     const double transpose = params[0], detune = params[1], color = params[3];
@@ -63,9 +55,9 @@ void op_oscillator(UnitContext& c) {
         const double p = remainder_one(phase + static_cast<double>(offsets[k]) + 1.0);
 
         double v = 0.0;
-        if (flags & kSineWave) {
+        if (flags & kOscillatorSine) {
             v = waveshaper(osc_sine(p, color), shape);
-        } else if (flags & kGateWave) {
+        } else if (flags & kOscillatorGate) {
             v = osc_gate(p, step_word, *gate_words[k]);
         }
         acc += v * gain;

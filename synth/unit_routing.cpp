@@ -1,32 +1,12 @@
 // The units that combine and route signals rather than generate them.
+#include "send_target.h"
 #include "synth_constants.h"
 #include "units.h"
 
 namespace {
 
-constexpr std::uint16_t kGlobalBit = 0x8000;
-constexpr std::uint16_t kConsumeBit = 0x0008;
-
 void add_into(float& word, double x) {
     word = static_cast<float>(static_cast<double>(word) + x);
-}
-
-// The word a send target names: 16 * block + 8 + port from its base, decoded into the record's
-// fields rather than by casting the records to a word array.
-float& send_target(SynthState& state, Voice& voice, std::uint16_t target) {
-    const int port = target & 7;
-    const int block = (target >> 4) & 0x7FF;
-    const bool global = (target & kGlobalBit) != 0;
-    if (global && block == 0) {
-        return state.outputs[port];
-    }
-    // Globally, voice v starts at block 64v + 1.
-    Voice& base_voice = global ? state.voices[(block - 1) / 64] : voice;
-    const int voice_block = global ? (block - 1) % 64 : block;
-    if (voice_block == 0) {
-        return base_voice.params[6 + port]; // voice words 8..15, beyond every unit's parameters
-    }
-    return base_voice.units[voice_block - 1].ports[port];
 }
 
 } // namespace
@@ -45,11 +25,12 @@ void op_pan(UnitContext& c) {
 }
 
 void op_send(UnitContext& c) {
-    const std::uint16_t target = c.take_word();
+    const SendTarget target = decode_send_target(c.take_word());
     const double amount = c.voice->params[0];
-    const double x = (target & kConsumeBit) != 0 ? c.stack->pop() : c.stack->top();
+    const double x = target.consume ? c.stack->pop() : c.stack->top();
     const double bipolar = (amount - static_cast<double>(synth_constants.half)) * 2.0;
-    add_into(send_target(*c.state, *c.voice, target), bipolar * x);
+    const auto running_voice = static_cast<int>(c.voice - c.state->voices);
+    add_into(send_target_word(*c.state, locate_send_target(target, running_voice)), bipolar * x);
 }
 
 void op_out(UnitContext& c) {
