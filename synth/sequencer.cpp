@@ -1,16 +1,10 @@
 #include "sequencer.h"
 
-#include "render_song.h"
 #include "sound_buffer.h"
 
 #include <cstring>
 
-SynthState synth_state;
-alignas(64) float SoundBuffer[kSoundBufferFloats];
-
 namespace {
-
-std::atomic<std::uint32_t> finished_frames{0};
 
 // A note-on restarts the whole voice: every word but the note goes back to zero.
 void start_note(Voice& voice, std::uint8_t note) {
@@ -59,13 +53,4 @@ void render_rows(SynthState& state, RenderCursor& cursor, const Song& song, floa
             published->store(cursor.song_sample, std::memory_order_release);
         }
     }
-}
-
-void render_song(float* destination) {
-    RenderCursor cursor;
-    render_rows(synth_state, cursor, the_song, destination, kSongRows, &finished_frames);
-}
-
-std::uint32_t rendered_frames() {
-    return finished_frames.load(std::memory_order_acquire);
 }

@@ -1,0 +1,24 @@
+#include "render_song.h"
+
+#include "sequencer.h"
+#include "song/song.h"
+#include "sound_buffer.h"
+
+#include <atomic>
+
+SynthState synth_state;
+
+namespace {
+
+std::atomic<std::uint32_t> finished_frames{0};
+
+} // namespace
+
+void render_song(float* destination) {
+    RenderCursor cursor;
+    render_rows(synth_state, cursor, the_song, destination, kSongRows, &finished_frames);
+}
+
+std::uint32_t rendered_frames() {
+    return finished_frames.load(std::memory_order_acquire);
+}
