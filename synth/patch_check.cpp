@@ -25,6 +25,12 @@ std::optional<std::string> check_patch(const Song& song) {
     std::size_t value_pos = 0;
     int depth = 0;
     int lines_taken = 0;
+    if (song.voice_count < 1 || song.voice_count > kVoiceCount) {
+        char message[80];
+        std::snprintf(message, sizeof message, "the patch runs %d voices; 1 to %d exist",
+                      song.voice_count, kVoiceCount);
+        return message;
+    }
 
     for (int voice = 0; voice < song.voice_count; ++voice) {
         for (int k = 0;; ++k) {

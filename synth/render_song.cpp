@@ -15,7 +15,7 @@ std::atomic<std::uint32_t> finished_frames{0};
 } // namespace
 
 void render_song(float* destination) {
-    RenderCursor cursor;
+    static RenderCursor cursor; // static, like all of the synthesizer's memory
     render_rows(synth_state, cursor, the_song, destination, kSongRows, &finished_frames);
 }
 
