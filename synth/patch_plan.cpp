@@ -4,8 +4,6 @@
 #include "send_target.h"
 #include "synth_constants.h"
 
-#include <bit>
-
 namespace {
 
 // Ports that something other than a note-on can write, per voice and slot: sends, wherever in
@@ -148,17 +146,6 @@ void run_patch_plan(const PatchPlan& plan, SignalStack& stack, std::uint32_t son
     PlanFrame frame{plan.state, &stack, song_sample & 0xFFFFu};
     const PlanStep* const end = plan.steps + plan.step_count;
     for (const PlanStep* s = plan.steps; s != end; ++s) {
-        float* params = s->voice->params;
-        for (int i = 0; i < s->param_count; ++i) {
-            params[i] = s->constants[i];
-        }
-        for (unsigned live = s->live_ports; live != 0; live &= live - 1) {
-            const int i = std::countr_zero(live);
-            float& port = s->slot->ports[i];
-            params[i] = static_cast<float>(static_cast<double>(s->constants[i]) +
-                                           static_cast<double>(port));
-            port = 0.0f;
-        }
         s->routine(*s, frame);
     }
 }

@@ -9,6 +9,7 @@
 #include "synth_state.h"
 #include "unit_table.h"
 
+#include <bit>
 #include <cstdint>
 
 struct PlanStep;
@@ -54,6 +55,27 @@ struct PatchPlan {
     PlanStep steps[kMaxPlanSteps];
 };
 
+// A step's parameters into its voice's params, as run_vm decodes them: the constant, plus the
+// port where one can be nonzero, which is then consumed. count is the unit's parameter count.
+template <int count> float* decode_param_count(const PlanStep& s) {
+    float* params = s.voice->params;
+    for (int i = 0; i < count; ++i) {
+        params[i] = s.constants[i];
+    }
+    for (unsigned live = s.live_ports; live != 0; live &= live - 1) {
+        const int i = std::countr_zero(live);
+        float& port = s.slot->ports[i];
+        params[i] =
+            static_cast<float>(static_cast<double>(s.constants[i]) + static_cast<double>(port));
+        port = 0.0f;
+    }
+    return params;
+}
+
+template <Opcode opcode> float* decode_params(const PlanStep& s) {
+    return decode_param_count<unit_descriptors[opcode].param_count>(s);
+}
+
 // Decodes song's patch against state. Refuses (returns false, plan not usable) a patch that
 // check_patch refuses, so a plan never steps outside the limits that check guarantees. The plan
 // assumes that, while it runs, only the plan and note-ons write the state's ports.
@@ -62,7 +84,7 @@ bool build_patch_plan(const Song& song, SynthState& state, PatchPlan& plan);
 // One frame, as run_vm would compute it for the plan's song and state.
 void run_patch_plan(const PatchPlan& plan, SignalStack& stack, std::uint32_t song_sample);
 
-// The routines a step may hold, each the same unit code that run_vm calls.
+// The routines a step may hold, each the same unit code that run_vm calls, after decode_params.
 void plan_envelope(const PlanStep& s, PlanFrame& f);
 PlanRoutine plan_oscillator_routine(std::uint8_t flags);
 void plan_mul(const PlanStep& s, PlanFrame& f);

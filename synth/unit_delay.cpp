@@ -61,8 +61,8 @@ void delay(const DelayParams& dp, DelayLine* lines, const std::uint16_t* lengths
 }
 
 template <bool stereo> void plan_delay(const PlanStep& s, PlanFrame& f) {
-    delay(delay_params(s.voice->params), s.lines, s.lengths, s.taps, stereo, f.write_position,
-          *f.stack);
+    delay(delay_params(decode_params<kOpDelay>(s)), s.lines, s.lengths, s.taps, stereo,
+          f.write_position, *f.stack);
 }
 
 } // namespace

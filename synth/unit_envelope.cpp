@@ -64,7 +64,7 @@ void op_envelope(UnitContext& c) {
 }
 
 void plan_envelope(const PlanStep& s, PlanFrame& f) {
-    const float* params = s.voice->params;
+    const float* params = decode_params<kOpEnvelope>(s);
     const bool released = s.voice->release_count != 0;
     const double level =
         s.fixed_speeds

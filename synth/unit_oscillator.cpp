@@ -64,7 +64,8 @@ double oscillate(float* params, std::int32_t note_number, UnitSlot& slot, std::u
 }
 
 template <Wave wave, int passes> void plan_oscillate(const PlanStep& s, PlanFrame& f) {
-    f.stack->push(oscillate<wave, passes>(s.voice->params, s.voice->note, *s.slot, s.step_word));
+    float* params = decode_params<kOpOscillator>(s);
+    f.stack->push(oscillate<wave, passes>(params, s.voice->note, *s.slot, s.step_word));
 }
 
 // The same oscillator for run_vm and for a plan step.

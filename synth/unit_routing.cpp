@@ -65,7 +65,7 @@ void load_note(SignalStack& stack, std::int32_t note) {
 }
 
 template <bool consume> void plan_send(const PlanStep& s, PlanFrame& f) {
-    send(*f.stack, s.voice->params, consume, *s.send_word);
+    send(*f.stack, decode_params<kOpSend>(s), consume, *s.send_word);
 }
 
 } // namespace
@@ -101,12 +101,13 @@ void op_load_note(UnitContext& c) {
     load_note(*c.stack, c.voice->note);
 }
 
-void plan_mul(const PlanStep&, PlanFrame& f) {
+void plan_mul(const PlanStep& s, PlanFrame& f) {
+    decode_params<kOpMul>(s);
     mul(*f.stack);
 }
 
 void plan_pan(const PlanStep& s, PlanFrame& f) {
-    pan(*f.stack, s.voice->params);
+    pan(*f.stack, decode_params<kOpPan>(s));
 }
 
 PlanRoutine plan_send_routine(bool consume) {
@@ -114,17 +115,19 @@ PlanRoutine plan_send_routine(bool consume) {
 }
 
 void plan_out(const PlanStep& s, PlanFrame& f) {
-    out(*f.stack, s.voice->params, f.state->outputs);
+    out(*f.stack, decode_params<kOpOut>(s), f.state->outputs);
 }
 
 void plan_out_aux(const PlanStep& s, PlanFrame& f) {
-    out_aux(*f.stack, s.voice->params, f.state->outputs);
+    out_aux(*f.stack, decode_params<kOpOutAux>(s), f.state->outputs);
 }
 
 void plan_in(const PlanStep& s, PlanFrame& f) {
+    decode_params<kOpIn>(s);
     in(*f.stack, f.state->outputs, s.channel);
 }
 
 void plan_load_note(const PlanStep& s, PlanFrame& f) {
+    decode_params<kOpLoadNote>(s);
     load_note(*f.stack, s.voice->note);
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -53,24 +54,31 @@ void BM_FirstRow(benchmark::State& bench) {
 BENCHMARK(BM_FirstRow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Both machines in turn within each iteration, so that load from other processes touches both
-// alike; the ratio is the plain machine's time over the plan's.
+// alike. The ratio is the plain machine's time over the plan's, in processor time (which other
+// processes on a shared machine disturb less than the elapsed time), also given per machine.
 void BM_PlanAgainstPlain(benchmark::State& bench) {
     FreshRender r;
-    double seconds[2] = {0.0, 0.0};
+    double elapsed[2] = {0.0, 0.0};
+    double processor[2] = {0.0, 0.0};
     for (auto _ : bench) {
         for (PatchMachine machine : {PatchMachine::kPlan, PatchMachine::kPlain}) {
             r.reset(machine);
+            const int m = machine == PatchMachine::kPlan ? 0 : 1;
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t start_clock = std::clock();
             r.render(kSongRows);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            seconds[machine == PatchMachine::kPlan ? 0 : 1] += took.count();
+            processor[m] += static_cast<double>(std::clock() - start_clock) / CLOCKS_PER_SEC;
+            elapsed[m] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
     }
     const auto n = static_cast<double>(bench.iterations());
-    bench.counters["plan_ms"] = 1e3 * seconds[0] / n;
-    bench.counters["plain_ms"] = 1e3 * seconds[1] / n;
-    bench.counters["plain_over_plan"] = seconds[1] / seconds[0];
-    bench.counters["plan_x_realtime"] = kSongSeconds * n / seconds[0];
+    bench.counters["plan_ms"] = 1e3 * elapsed[0] / n;
+    bench.counters["plain_ms"] = 1e3 * elapsed[1] / n;
+    bench.counters["plan_cpu_ms"] = 1e3 * processor[0] / n;
+    bench.counters["plain_cpu_ms"] = 1e3 * processor[1] / n;
+    bench.counters["plain_over_plan"] = processor[1] / processor[0];
+    bench.counters["plan_x_realtime"] = kSongSeconds * n / processor[0];
 }
 BENCHMARK(BM_PlanAgainstPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
