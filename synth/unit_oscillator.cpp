@@ -75,17 +75,17 @@ struct Variant {
 };
 
 template <Wave wave, int passes>
-constexpr Variant variant = {oscillate<wave, passes>, plan_oscillate<wave, passes>};
+constexpr Variant oscillator_variant = {oscillate<wave, passes>, plan_oscillate<wave, passes>};
 
 // By flags: passes in bits 0-1; sine when bit 6 is set, else gate when bit 2 is set.
 const Variant& variant_for(std::uint8_t flags) {
     static constexpr Variant variants[3][4] = {
-        {variant<Wave::kSine, 1>, variant<Wave::kSine, 2>, variant<Wave::kSine, 3>,
-         variant<Wave::kSine, 4>},
-        {variant<Wave::kGate, 1>, variant<Wave::kGate, 2>, variant<Wave::kGate, 3>,
-         variant<Wave::kGate, 4>},
-        {variant<Wave::kNone, 1>, variant<Wave::kNone, 2>, variant<Wave::kNone, 3>,
-         variant<Wave::kNone, 4>},
+        {oscillator_variant<Wave::kSine, 1>, oscillator_variant<Wave::kSine, 2>,
+         oscillator_variant<Wave::kSine, 3>, oscillator_variant<Wave::kSine, 4>},
+        {oscillator_variant<Wave::kGate, 1>, oscillator_variant<Wave::kGate, 2>,
+         oscillator_variant<Wave::kGate, 3>, oscillator_variant<Wave::kGate, 4>},
+        {oscillator_variant<Wave::kNone, 1>, oscillator_variant<Wave::kNone, 2>,
+         oscillator_variant<Wave::kNone, 3>, oscillator_variant<Wave::kNone, 4>},
     };
     const Wave wave = (flags & kOscillatorSine)   ? Wave::kSine
                       : (flags & kOscillatorGate) ? Wave::kGate
