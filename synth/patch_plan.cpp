@@ -4,6 +4,8 @@
 #include "send_target.h"
 #include "synth_constants.h"
 
+#include <bit>
+
 namespace {
 
 // Ports that something other than a note-on can write, per voice and slot: sends, wherever in
@@ -18,8 +20,11 @@ struct LivePorts {
 };
 
 // Everything of one command that the walk over the streams finds, before ports are known.
-void decode_step(PlanStep& step, Opcode opcode, const std::uint8_t* params, SynthState& state,
-                 const Song& song, int voice, int slot, int& delay_cursor, LivePorts& live) {
+void decode_step(PlanStep& step, std::uint8_t command, const std::uint8_t* params,
+                 SynthState& state, const Song& song, int voice, int slot, int& delay_cursor,
+                 LivePorts& live) {
+    const auto opcode = static_cast<Opcode>(command >> 1);
+    const bool stereo = (command & 1) != 0;
     const UnitDescriptor& unit = unit_descriptors[opcode];
     const std::uint8_t* own = params + unit.param_count;
     step.param_count = unit.param_count;
@@ -32,11 +37,11 @@ void decode_step(PlanStep& step, Opcode opcode, const std::uint8_t* params, Synt
         step.routine = plan_envelope;
         break;
     case kOpOscillator: {
-        step.flags = own[0];
+        const std::uint8_t flags = own[0];
         step.step_word = gate_step_word(own);
-        step.routine = plan_oscillator_routine(step.flags);
-        const int passes = (step.flags & kOscillatorPassMask) + 1;
-        if ((step.flags & kOscillatorSine) == 0 && (step.flags & kOscillatorGate) != 0) {
+        step.routine = plan_oscillator_routine(flags);
+        const int passes = (flags & kOscillatorPassMask) + 1;
+        if ((flags & kOscillatorSine) == 0 && (flags & kOscillatorGate) != 0) {
             if (passes >= 3) {
                 live.mark(voice, slot, 0);
             }
@@ -53,8 +58,8 @@ void decode_step(PlanStep& step, Opcode opcode, const std::uint8_t* params, Synt
         step.taps = delay_taps(static_cast<std::int8_t>(own[1]));
         step.lines = state.delay_lines + delay_cursor;
         step.lengths = song.delay_times.data() + own[0];
-        step.routine = plan_delay_routine(step.stereo);
-        delay_cursor += step.stereo ? 2 * step.taps : step.taps;
+        step.routine = plan_delay_routine(stereo);
+        delay_cursor += stereo ? 2 * step.taps : step.taps;
         break;
     case kOpPan:
         step.routine = plan_pan;
@@ -108,14 +113,13 @@ bool build_patch_plan(const Song& song, SynthState& state, PatchPlan& plan) {
     for (int v = 0; v < song.voice_count; ++v) {
         int k = 0;
         for (std::uint8_t byte = *command++; byte != 0; byte = *command++, ++k) {
-            const auto opcode = static_cast<Opcode>(byte >> 1);
             PlanStep& step = plan.steps[plan.step_count];
             step = PlanStep{};
             step.voice = &state.voices[v];
             step.slot = &state.voices[v].units[k];
-            step.stereo = (byte & 1) != 0;
-            decode_step(step, opcode, values, state, song, v, k, delay_cursor, live);
-            values += unit_descriptors[opcode].param_count + unit_descriptors[opcode].own_bytes;
+            decode_step(step, byte, values, state, song, v, k, delay_cursor, live);
+            const UnitDescriptor& unit = unit_descriptors[byte >> 1];
+            values += unit.param_count + unit.own_bytes;
             ++plan.step_count;
         }
     }
@@ -125,10 +129,10 @@ bool build_patch_plan(const Song& song, SynthState& state, PatchPlan& plan) {
         const auto voice = static_cast<int>(step.voice - state.voices);
         const auto slot = static_cast<int>(step.slot - step.voice->units);
         unsigned ports = live.bits[voice][slot];
-        // A port left nonzero by whatever ran on this state before is consumed once, as run_vm
-        // would; after that it stays 0 like every other dead port.
+        // A port left nonzero (even -0) by whatever ran on this state before is consumed once,
+        // as run_vm would; after that it stays 0 like every other dead port.
         for (int i = 0; i < step.param_count; ++i) {
-            if (step.slot->ports[i] != 0.0f) {
+            if (std::bit_cast<std::uint32_t>(step.slot->ports[i]) != 0) {
                 ports |= 1u << i;
             }
         }

@@ -30,10 +30,8 @@ struct PlanStep {
     float constants[kMaxParams]; // value byte / 128: the parameter while its port stays 0
     int param_count;
     unsigned live_ports; // bit i: port i can be written, so parameter i is decoded every frame
-    bool stereo;
 
     // Own bytes and derived values, as the routine needs them.
-    std::uint8_t flags;           // op_oscillator
     std::uint32_t step_word;      // op_oscillator, gate waveform
     int channel;                  // op_in
     float* send_word;             // op_send
