@@ -1,16 +1,23 @@
 #include "patch_rig.h"
 #include "unit_table.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 // Each unit reads exactly the own bytes its descriptor declares, so the next unit's parameters
 // follow; a mismatch would shift every later byte of the patch.
 TEST(UnitTable, EveryUnitReadsExactlyItsDeclaredOwnBytes) {
-    const std::uint8_t own[] = {0x40, 0x01, 0x00, 0x00}; // sine flags / delay word / local send
     const std::uint16_t delay_times[] = {3};
     for (int opcode = 1; opcode <= kOpcodeCount; ++opcode) {
         const UnitDescriptor& unit = unit_descriptors[opcode];
+        // Parameter bytes first (the oscillator reads its colour and shape bytes back), then own
+        // bytes that are valid for the unit: sine flags, a one-tap delay word, a local send.
+        std::uint8_t stream[kMaxParams + 2] = {};
+        std::uint8_t* own = stream + kMaxParams;
+        if (opcode == kOpOscillator) {
+            own[0] = kOscillatorSine;
+        } else if (opcode == kOpDelay) {
+            own[1] = 1;
+        }
         auto state = std::make_unique<SynthState>();
         SignalStack stack{};
         stack.push(0.25);
