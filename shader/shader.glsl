@@ -288,16 +288,28 @@ void scene_pass() {
 
 // ---------------------------------------------------------------- blur pass
 
+// Rows 153-265: the only rows whose texels the blur takes.
+const int band_first_row = 153;
+const int band_last_row = 265;
+// Only pixels of rows 151-267 have a tap inside the band (the disc of a pixel farther out does
+// not reach it), and their radius stays below 2.8: a tap with |dx| or |dy| of 3 or more
+// (dx^2 + dy^2 >= 9) never lies inside the disc. Taps outside the disc or the band are never
+// added, so walking only the -2..2 window, and of it only the band's rows, adds the same texels
+// in the same order as the full 17 x 17 window.
+const int blur_reach = 2;
+
 void blur_pass() {
-    // Taps stay inside rows 153-265; columns beyond the picture are clamped to its edge.
+    // Columns beyond the picture are clamped to its edge.
     float radius = max(1.5, abs(uv.y - 0.5) * 20.0);
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     vec4 sum = texture(tex, uv);
     float count = 1.0;
-    for (int dy = -8; dy <= 8; dy++) {
-        for (int dx = -8; dx <= 8; dx++) {
-            if (float(dx * dx + dy * dy) < radius * radius && gl_FragCoord.y + float(dy) > 153.0 &&
-                gl_FragCoord.y + float(dy) < 266.0) {
+    // Empty outside rows 151-267, which thus keep their own texel.
+    int first_dy = max(-blur_reach, band_first_row - pixel.y);
+    int last_dy = min(blur_reach, band_last_row - pixel.y);
+    for (int dy = first_dy; dy <= last_dy; dy++) {
+        for (int dx = -blur_reach; dx <= blur_reach; dx++) {
+            if (float(dx * dx + dy * dy) < radius * radius) {
                 ivec2 tap = ivec2(clamp(pixel.x + dx, 0, int(resolution.x) - 1), pixel.y + dy);
                 sum += texelFetch(tex, tap, 0);
                 count += 1.0;
