@@ -6,6 +6,12 @@
 // The host copies the framebuffer into `tex` after passes 0 and 1. The only clock is uU.x, the
 // audio play position in sample frames, so the picture follows the music, also after a seek.
 // The compatibility profile is declared because the shader writes gl_FragColor.
+//
+// Software rasterizers (Mesa's llvmpipe) run a group of pixels in lock-step: they run both sides
+// of every branch with the lanes masked off, so the straight code of all three passes costs time
+// in each pass. Only loops stop early, once no lane needs another round (after running at least
+// once). The heavy work of each pass therefore sits in loops whose counts are zero where the work
+// is not needed, and the straight code is kept short.
 
 layout(location = 0) uniform sampler2D tex;
 layout(location = 1) uniform ivec2 uU;
@@ -69,6 +75,10 @@ float value_noise(vec3 p) {
     return mix(mix(y0z0, y1z0, w.y), mix(y0z1, y1z1, w.y), w.z);
 }
 
+// value_noise at an integer point. There its weights are exactly 0, and mix(a, b, 0.0) returns a
+// exactly for the finite, non-negative hash values, so only the first corner's hash counts.
+float lattice_noise(vec3 g) { return hash_sin(7.0 * g.x + 157.0 * g.y + 113.0 * g.z); }
+
 float fbm(vec3 p) {
     float fine = value_noise(8.04 * p);
     return 0.5 * value_noise(2.01 * p) + 0.25 * value_noise(4.02 * p) +
@@ -122,8 +132,8 @@ FieldSample closer(FieldSample a, FieldSample b) { return a.distance < b.distanc
 // ---------------------------------------------------------------- the city
 
 float window_mask(vec3 v) {
-    return value_noise(floor(vec3(25.0 * v.x, 150.0 * v.y, 10.0 * v.z))) *
-           value_noise(floor(vec3(10.0 * v.x, 8.0 * v.y, 13.0 * v.z)));
+    return lattice_noise(floor(vec3(25.0 * v.x, 150.0 * v.y, 10.0 * v.z))) *
+           lattice_noise(floor(vec3(10.0 * v.x, 8.0 * v.y, 13.0 * v.z)));
 }
 
 // v: x and z within the cell in [0, 1), y the world height; cell: the cell's integer x and z.
@@ -139,7 +149,7 @@ float city_cell(vec3 v, vec2 cell) {
     d.z += 0.1 * (a3 - a0);
     float h = a2 * a3 + 2.0 * a0 + 0.5;
 
-    float block = box_dist(d, vec3(0.9 * hw, h, 0.8 * hw)) - 0.01 * value_noise(floor(100.0 * d));
+    float block = box_dist(d, vec3(0.9 * hw, h, 0.8 * hw)) - 0.01 * lattice_noise(floor(100.0 * d));
 
     float t = floor(20.0 * max(0.0, 2.0 * a1 - 1.0)) * 0.05;
     float m0q = floor(20.0 * m01.x) * 0.05;
@@ -321,15 +331,29 @@ void blur_pass() {
 
 // ---------------------------------------------------------------- grade pass
 
+// A grade-pass tap of the fringing: each channel at its own scale.
+vec3 fringe_tap(vec3 scale) {
+    return vec3(texture(tex, clamp(uv * scale.r, 0.0, 1.0)).r,
+                texture(tex, clamp(uv * scale.g, 0.0, 1.0)).g,
+                texture(tex, clamp(uv * scale.b, 0.0, 1.0)).b);
+}
+
 void grade_pass() {
-    // Per-channel scaling about the texture origin gives the colour fringes.
-    vec3 scale = vec3(1.0);
+    // Per-channel scaling about the texture origin gives the colour fringes: tap k scales by
+    // fringe_step^k. The compiler folds the literal 16-step loop into two chains, even and odd
+    // taps, each stepping by fringe_step^2; the taps follow the same chains, so every scale
+    // carries the same rounding and every tap samples exactly where the folded loop did.
+    const vec3 fringe_step = vec3(0.9997, 0.99998, 1.0 / 0.9997);
+    vec3 even_scale = vec3(1.0);
+    vec3 odd_scale = fringe_step;
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 16; i++) {
-        sum.r += texture(tex, clamp(uv * scale.r, 0.0, 1.0)).r;
-        sum.g += texture(tex, clamp(uv * scale.g, 0.0, 1.0)).g;
-        sum.b += texture(tex, clamp(uv * scale.b, 0.0, 1.0)).b;
-        scale *= vec3(0.9997, 0.99998, 1.0 / 0.9997);
+    // 8 pairs of taps, counted at run time: a constant count would be unrolled into straight code.
+    int tap_pairs = uU.y == 0 || uU.y == 1 ? 0 : 8;
+    for (int i = 0; i < tap_pairs; i++) {
+        sum += fringe_tap(even_scale);
+        sum += fringe_tap(odd_scale);
+        even_scale *= fringe_step * fringe_step;
+        odd_scale *= fringe_step * fringe_step;
     }
     vec3 c = sum / 16.0;
 
