@@ -263,13 +263,21 @@ void render_scene(out vec3 colour, out float depth) {
     }
     depth = dist;
 
+    // Only a hit needs a normal; a loop (unlike straight code) costs the other passes, where
+    // nothing hits, a single round.
+    bool hit = material > -1.0;
+    int normal_axes = hit ? 3 : 0;
     vec3 c;
-    if (material > -1.0) {
+    if (hit) {
         vec3 base = palette(mod(material, half_turn));
         // Differences against the ray length, not against the field at p.
-        vec3 n = normalize(vec3(dist - scene_field(p - vec3(0.0001, 0.0, 0.0)).distance,
-                                dist - scene_field(p - vec3(0.0, 0.0001, 0.0)).distance,
-                                dist - scene_field(p - vec3(0.0, 0.0, 0.0001)).distance));
+        vec3 n = vec3(0.0);
+        for (int axis = 0; axis < normal_axes; axis++) {
+            vec3 offset = vec3(0.0);
+            offset[axis] = 0.0001;
+            n[axis] = dist - scene_field(p - offset).distance;
+        }
+        n = normalize(n);
         vec3 r = dir - 2.0 * dot(n, dir) * n;
         float facing = dot(n, dir) + 1.0;
         float w = facing * facing;
@@ -281,12 +289,15 @@ void render_scene(out vec3 colour, out float depth) {
             c *= 1.01;
         }
         dir = normalize(r + roughness * normalize(random_dir(seed)));
-    } else {
-        c = sky_color(dir);
+    }
+    // A miss shows the sky of its own direction, the same sky that the fog blends in.
+    vec3 sky = sky_color(dir);
+    if (!hit) {
+        c = sky;
     }
 
     float g = exp(-0.12 * depth * depth);
-    colour = 10.0 * sky_color(dir) * (1.0 - g) + 0.1 * c * g;
+    colour = 10.0 * sky * (1.0 - g) + 0.1 * c * g;
 }
 
 void scene_pass() {
