@@ -1,10 +1,12 @@
 // Milliseconds per frame and per pass of the picture, drawn headless through the program's frame
 // routine: the built-in shader against the reference text (the shader before its passes were
 // trimmed for speed, which it matches pixel for pixel). Every iteration draws with both, in
-// alternating order, so that the load of a shared machine weighs on both alike; each row reports
-// both medians and the ratio built-in / reference. On Mesa's llvmpipe a frame takes far longer
-// than on a GPU; the figures are for comparing shader changes on the same machine, not for
-// judging real-time speed.
+// alternating order, so that the load of a shared machine weighs on both alike. Each row reports
+// both medians and the ratio built-in / reference, in wall time and in the process's CPU time
+// (llvmpipe draws on worker threads; their CPU time hardly depends on what else the machine runs,
+// so cpu_ratio is the steadier figure on a busy machine). On Mesa's llvmpipe a frame takes far
+// longer than on a GPU; the figures are for comparing shader changes on the same machine, not
+// for judging real-time speed.
 #include "frame_renderer.h"
 #include "headless_gl.h"
 #include "host/frame_passes.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -47,12 +50,19 @@ const std::string& pair_error() {
     return error;
 }
 
-template <typename Draw> double seconds_to_draw(Shader shader, Draw& draw) {
+struct Seconds {
+    double wall = 0;
+    double cpu = 0; // of the whole process, the driver's threads included
+};
+
+template <typename Draw> Seconds seconds_to_draw(Shader shader, Draw& draw) {
     shader_pair::use(shader);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     draw();
     headless::finish();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC};
 }
 
 double median_ms(std::vector<double> seconds) {
@@ -69,25 +79,32 @@ template <typename Draw> void compare(benchmark::State& state, Draw draw) {
         state.SkipWithError(pair_error().c_str());
         return;
     }
-    std::vector<double> reference;
-    std::vector<double> embedded;
+    std::vector<double> reference_wall;
+    std::vector<double> reference_cpu;
+    std::vector<double> embedded_wall;
+    std::vector<double> embedded_cpu;
+    auto record = [&](Shader shader) {
+        const Seconds seconds = seconds_to_draw(shader, draw);
+        (shader == Shader::reference ? reference_wall : embedded_wall).push_back(seconds.wall);
+        (shader == Shader::reference ? reference_cpu : embedded_cpu).push_back(seconds.cpu);
+    };
     bool reference_first = true;
     for (auto _ : state) {
-        if (reference_first) {
-            reference.push_back(seconds_to_draw(Shader::reference, draw));
-            embedded.push_back(seconds_to_draw(Shader::embedded, draw));
-        } else {
-            embedded.push_back(seconds_to_draw(Shader::embedded, draw));
-            reference.push_back(seconds_to_draw(Shader::reference, draw));
-        }
+        record(reference_first ? Shader::reference : Shader::embedded);
+        record(reference_first ? Shader::embedded : Shader::reference);
         reference_first = !reference_first;
-        state.SetIterationTime(embedded.back());
+        state.SetIterationTime(embedded_wall.back());
     }
-    const double reference_ms = median_ms(reference);
-    const double embedded_ms = median_ms(embedded);
+    const double reference_ms = median_ms(reference_wall);
+    const double embedded_ms = median_ms(embedded_wall);
+    const double reference_cpu_ms = median_ms(reference_cpu);
+    const double embedded_cpu_ms = median_ms(embedded_cpu);
     state.counters["reference_ms"] = reference_ms;
     state.counters["shader_ms"] = embedded_ms;
     state.counters["ratio"] = embedded_ms / reference_ms;
+    state.counters["reference_cpu_ms"] = reference_cpu_ms;
+    state.counters["shader_cpu_ms"] = embedded_cpu_ms;
+    state.counters["cpu_ratio"] = embedded_cpu_ms / reference_cpu_ms;
     state.SetLabel("at " + std::to_string(shot_moments[state.range(0)]).substr(0, 4) + " s");
 }
 
