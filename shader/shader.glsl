@@ -149,7 +149,8 @@ float city_cell(vec3 v, vec2 cell) {
     d.z += 0.1 * (a3 - a0);
     float h = a2 * a3 + 2.0 * a0 + 0.5;
 
-    float block = box_dist(d, vec3(0.9 * hw, h, 0.8 * hw)) - 0.01 * lattice_noise(floor(100.0 * d));
+    float grain = lattice_noise(floor(100.0 * d));
+    float block = box_dist(d, vec3(0.9 * hw, h, 0.8 * hw)) - 0.01 * grain;
 
     float t = floor(20.0 * max(0.0, 2.0 * a1 - 1.0)) * 0.05;
     float m0q = floor(20.0 * m01.x) * 0.05;
@@ -351,14 +352,16 @@ vec3 fringe_tap(vec3 scale) {
 
 void grade_pass() {
     // Per-channel scaling about the texture origin gives the colour fringes: tap k scales by
-    // fringe_step^k. The compiler folds the literal 16-step loop into two chains, even and odd
-    // taps, each stepping by fringe_step^2; the taps follow the same chains, so every scale
-    // carries the same rounding and every tap samples exactly where the folded loop did.
+    // fringe_step^k. Mesa's compiler unrolls a literal 16-step product loop by two and folds it
+    // into two chains, even and odd taps, each stepping by fringe_step^2. The taps follow the
+    // same chains, so every scale carries the same rounding and every tap samples exactly where
+    // that folded loop does.
     const vec3 fringe_step = vec3(0.9997, 0.99998, 1.0 / 0.9997);
     vec3 even_scale = vec3(1.0);
     vec3 odd_scale = fringe_step;
     vec3 sum = vec3(0.0);
-    // 8 pairs of taps, counted at run time: a constant count would be unrolled into straight code.
+    // 8 pairs of taps here and none in the other passes (see the note at the top), counted at
+    // run time: a constant count would be unrolled into straight code.
     int tap_pairs = uU.y == 0 || uU.y == 1 ? 0 : 8;
     for (int i = 0; i < tap_pairs; i++) {
         sum += fringe_tap(even_scale);
