@@ -27,8 +27,8 @@ const char* embedded_shader_text();
 
 // Builds a fragment-shader program from text, as the program does at start-up, and makes it
 // current. When it does not link, the driver's log goes to standard error (as the program
-// reports it, naming the shader by name) and the result is false with a message; the previous
-// program stays current.
+// reports it, naming the shader by name) and the result is false with a message that says
+// whether it did not compile or compiled but did not link; the previous program stays current.
 bool use_shader(const char* text, const char* name, std::string& error);
 
 // Draws the frame at play_position (sample frames), stopping after pass last_pass (0 scene,

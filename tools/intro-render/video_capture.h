@@ -23,7 +23,8 @@ struct CaptureJob {
 };
 
 // ffmpeg's arguments for a capture: raw RGBA frames on standard input at the plan's rate, the
-// audio from audio_path, the result in video_path.
+// audio from audio_path, the result in video_path. Both files are given as file: URLs of
+// absolute paths, so that no name is taken for an option or another protocol.
 std::vector<std::string> ffmpeg_arguments(const VideoPlan& plan, int crf,
                                           const std::string& audio_path,
                                           const std::string& video_path);
