@@ -138,8 +138,8 @@ bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& opt
             }
             if (options.times.size() > max_sheet_moments) {
                 problem = "--times lists " + std::to_string(options.times.size()) +
-                          " moments; one sheet holds at most " +
-                          std::to_string(max_sheet_moments) + ": make several sheets";
+                          " moments; one sheet holds at most " + std::to_string(max_sheet_moments) +
+                          ": make several sheets";
                 return false;
             }
             return true;
