@@ -96,8 +96,8 @@ TEST_P(WavInterrupted, LeavesNothingAndExitsWith128PlusTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, WavInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
 
-TEST_F(WavTool, KeepsTheFileTheWavIsNotMadeFrom) {
-    // A read-only song.wav stays as it was, and no render starts.
+TEST_F(WavTool, RefusesAReadOnlyFileBeforeRendering) {
+    // A read-only song.wav stays as it was.
     const fs::path path = dir_ / "song.wav";
     std::ofstream(path) << "keep";
     fs::permissions(path, fs::perms::owner_read);
