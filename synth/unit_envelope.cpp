@@ -1,7 +1,6 @@
+#include "bit_cast.h"
 #include "unit_maths.h"
 #include "units.h"
-
-#include <bit>
 
 namespace {
 
@@ -17,7 +16,7 @@ void op_envelope(UnitContext& c) {
     const double release = params[3], gain = params[4];
     float* state = c.slot->state;
 
-    auto stage = std::bit_cast<std::int32_t>(state[0]);
+    auto stage = bit_cast<std::int32_t>(state[0]);
     if (c.voice->release_count != 0) {
         stage = kRelease;
     }
@@ -48,7 +47,7 @@ void op_envelope(UnitContext& c) {
         c.stack->push(level * gain);
         return;
     }
-    state[0] = std::bit_cast<float>(stage);
+    state[0] = bit_cast<float>(stage);
     state[1] = static_cast<float>(level);
     c.stack->push(level * gain);
 }

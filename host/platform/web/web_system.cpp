@@ -1,0 +1,68 @@
+// Console, files and process end in the browser.
+//
+// The standard streams already reach the page's console panel (Emscripten hands every line to the
+// page), so the console operations succeed without doing anything. Files are the module's
+// in-memory file system, where the page keeps "../shader.glsl" (fetched from the server, its
+// modification time taken from the response) and the editor's text. Ending the "process" stops
+// the frames and the sound and tells the page, which offers to start again.
+#include "host/platform/sys.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_exit, (int code), { Module.introPage.exitProcess(code); });
+// clang-format on
+
+} // namespace
+
+bool sys_console_create() {
+    return true;
+}
+
+bool sys_console_attach_parent() {
+    return true;
+}
+
+bool sys_console_release() {
+    return true;
+}
+
+bool sys_console_lines(std::int16_t&) {
+    return false;
+}
+
+void sys_console_set_lines(std::int16_t) {}
+
+bool sys_std_handle_present(StdStream) {
+    return true;
+}
+
+bool sys_std_reopen(StdStream stream, StdTarget target) {
+    if (target == StdTarget::console) {
+        return true;
+    }
+    const char* mode = stream == StdStream::input ? "r" : "w";
+    return std::freopen("/dev/null", mode, std_stream_file(stream)) != nullptr;
+}
+
+int sys_file_mtime(const char* path, std::int64_t& mtime) {
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        return errno;
+    }
+    mtime = static_cast<std::int64_t>(status.st_mtime);
+    return 0;
+}
+
+void sys_exit_process(int code) {
+    std::fflush(nullptr);
+    page_exit(code);
+    // The page has stopped the frames and the sound; nothing of the program may run on.
+    emscripten_force_exit(code);
+    __builtin_unreachable();
+}
