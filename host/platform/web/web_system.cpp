@@ -1,7 +1,7 @@
 // Console, files and process end in the browser.
 //
-// The standard streams already reach the page's console panel (Emscripten hands every line to the
-// page), so the console operations succeed without doing anything. Files are the module's
+// The standard streams reach the page's console panel through the module's terminal devices, so
+// a console always exists and the console operations succeed without doing anything else. Files are the module's
 // in-memory file system, where the page keeps "../shader.glsl" (fetched from the server, its
 // modification time taken from the response) and the editor's text. Ending the "process" stops
 // the frames and the sound and tells the page, which offers to start again.
@@ -42,12 +42,14 @@ bool sys_std_handle_present(StdStream) {
     return true;
 }
 
+// The module's terminal devices are the page: /dev/tty carries standard output to the console
+// panel, /dev/tty1 standard error (marked as errors there).
 bool sys_std_reopen(StdStream stream, StdTarget target) {
-    if (target == StdTarget::console) {
-        return true;
-    }
+    const char* device = target == StdTarget::null_device ? "/dev/null"
+                         : stream == StdStream::error     ? "/dev/tty1"
+                                                          : "/dev/tty";
     const char* mode = stream == StdStream::input ? "r" : "w";
-    return std::freopen("/dev/null", mode, std_stream_file(stream)) != nullptr;
+    return std::freopen(device, mode, std_stream_file(stream)) != nullptr;
 }
 
 int sys_file_mtime(const char* path, std::int64_t& mtime) {

@@ -1,6 +1,9 @@
-// The console panel: every diagnostic line of the program, error lines marked, a line that
-// repeats the one before it folded into that one with a count, as browser consoles do.
+// The console panel: every diagnostic line of the program, error lines marked, and repeated lines
+// folded with a count, as browser consoles do. A line that repeats one of the last few lines
+// folds into it, so that a message of two lines written every frame (a missing shader file)
+// stays two lines with their counts.
 const MAX_LINES = 2000;
+const FOLD_WINDOW = 4;
 
 export class PageConsole {
   constructor(list) {
@@ -8,12 +11,12 @@ export class PageConsole {
   }
 
   add(text, isError) {
-    const last = this.list.lastElementChild;
-    if (last && last.dataset.text === text && last.classList.contains('error') === isError) {
-      const count = Number(last.dataset.count) + 1;
-      last.dataset.count = String(count);
-      last.firstChild.textContent = String(count);
-      last.firstChild.hidden = false;
+    const same = this.recent(text, isError);
+    if (same) {
+      const count = Number(same.dataset.count) + 1;
+      same.dataset.count = String(count);
+      same.firstChild.textContent = String(count);
+      same.firstChild.hidden = false;
     } else {
       const item = document.createElement('li');
       item.dataset.text = text;
@@ -28,6 +31,14 @@ export class PageConsole {
     }
     const atEnd = this.list.scrollHeight - this.list.scrollTop - this.list.clientHeight < 40;
     if (atEnd) this.list.scrollTop = this.list.scrollHeight;
+  }
+
+  recent(text, isError) {
+    let item = this.list.lastElementChild;
+    for (let i = 0; item && i < FOLD_WINDOW; i++, item = item.previousElementSibling) {
+      if (item.dataset.text === text && item.classList.contains('error') === isError) return item;
+    }
+    return null;
   }
 
   // The lines as shown: { text, error, count }.
