@@ -11,15 +11,20 @@ export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteDir = process.env.INTRO_WEB_SITE || join(repo, 'build-web/site');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// WebGL2 comes from SwiftShader without a GPU; sound plays without a gesture or a device.
+// Sound plays without a gesture or a device.
 const FLAGS = [
-  '--headless', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+  '--headless', '--no-sandbox', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
 ];
+// WebGL2 without a GPU: SwiftShader, or Mesa's llvmpipe through ANGLE's EGL backend. The latter
+// is the GL that `intro-render frame` draws with, which a comparison of pictures needs: the
+// shader's hashes magnify the last digits of sin and cos, which differ between implementations.
+export const SWIFTSHADER = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+export const LLVMPIPE = ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
 
 // A served site with a browser on it. `shader` is the text of ../shader.glsl (null: none).
-export async function openSite({ shader = null, extraFlags = [], types = {} } = {}) {
+export async function openSite({ shader = null, gl = SWIFTSHADER, extraFlags = [],
+                                 types = {} } = {}) {
   const work = await mkdtemp(join(tmpdir(), 'intro-web-'));
   const shaderFile = join(work, 'shader.glsl');
   if (shader !== null) await writeFile(shaderFile, shader);
@@ -27,7 +32,7 @@ export async function openSite({ shader = null, extraFlags = [], types = {} } = 
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: [...FLAGS, `--user-data-dir=${join(work, 'profile')}`, ...extraFlags],
+    args: [...FLAGS, ...gl, `--user-data-dir=${join(work, 'profile')}`, ...extraFlags],
     defaultViewport: { width: 1400, height: 1000 },
   });
   const page = await browser.newPage();

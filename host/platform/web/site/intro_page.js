@@ -292,6 +292,7 @@ window.introTest = {
   tap: () => audio.tap(),
   clockFrames: () => audio.position(),
   state: () => ({ running, ended, loaded: program !== null }),
+  audioState: () => audio.context.state,
   drawFrames: (count) => {
     for (let i = 0; i < count; i++) drawFrame();
   },
