@@ -6,7 +6,7 @@
 //   node scripts/serve_web.mjs [--port N] [--site DIR] [--shader FILE]
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { basename, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const TYPES = {
@@ -18,14 +18,20 @@ const TYPES = {
   '.glsl': 'text/plain; charset=utf-8',
 };
 
+function notFound(response) {
+  response.writeHead(404, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
+  response.end('not found\n');
+}
+
 async function sendFile(response, path, head) {
   let info;
   try {
     info = await stat(path);
-    if (!info.isFile()) throw new Error('not a file');
   } catch {
-    response.writeHead(404, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
-    response.end('not found\n');
+    info = null;
+  }
+  if (!info || !info.isFile()) {
+    notFound(response);
     return;
   }
   const body = head ? null : await readFile(path);
@@ -40,7 +46,9 @@ async function sendFile(response, path, head) {
 }
 
 // Resolves once the server listens; `url` is the page's address.
-export function serveWeb({ siteDir, shaderFile, port = 8000, host = '127.0.0.1', types = {} }) {
+// `types` and `missing` (file names) let tests serve a broken site.
+export function serveWeb({ siteDir, shaderFile, port = 8000, host = '127.0.0.1', types = {},
+                           missing = [] }) {
   const site = resolve(siteDir);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -57,17 +65,19 @@ export function serveWeb({ siteDir, shaderFile, port = 8000, host = '127.0.0.1',
         response.end();
         return;
       }
+      if (missing.includes(basename(file))) {
+        notFound(response);
+        return;
+      }
       const type = types[extname(file)];
       if (type) {
-        // Tests use this to serve a file with a wrong type.
         const original = response.writeHead.bind(response);
         response.writeHead = (status, headers = {}) =>
           original(status, status === 200 ? { ...headers, 'Content-Type': type } : headers);
       }
       await sendFile(response, file, head);
     } else {
-      response.writeHead(404);
-      response.end();
+      notFound(response);
     }
   });
   return new Promise((resolveListen, reject) => {

@@ -24,11 +24,11 @@ export const LLVMPIPE = ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
 
 // A served site with a browser on it. `shader` is the text of ../shader.glsl (null: none).
 export async function openSite({ shader = null, gl = SWIFTSHADER, extraFlags = [],
-                                 types = {} } = {}) {
+                                 types = {}, missing = [] } = {}) {
   const work = await mkdtemp(join(tmpdir(), 'intro-web-'));
   const shaderFile = join(work, 'shader.glsl');
   if (shader !== null) await writeFile(shaderFile, shader);
-  const { server, url } = await serveWeb({ siteDir, shaderFile, port: 0, types });
+  const { server, url } = await serveWeb({ siteDir, shaderFile, port: 0, types, missing });
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,

@@ -43,6 +43,7 @@ function problem(html) {
 }
 
 function fail(html) {
+  if (ended) return;
   problem(html);
   showOverlay('The piece cannot start: see the message below the picture.');
   ended = true;
@@ -298,6 +299,10 @@ window.introTest = {
   },
 };
 
+// Emscripten's abort rejects a promise after it has told onAbort, which has said what failed.
+window.addEventListener('unhandledrejection', (event) => {
+  if (ended) event.preventDefault();
+});
 window.addEventListener('keydown', onKeyDown);
 window.addEventListener('keyup', onKeyUp);
 window.addEventListener('mousemove', onMouseMove);
