@@ -21,10 +21,7 @@ while (($#)); do
   shift
 done
 
-extra=(emscripten chromium)
-command -v node >/dev/null || extra+=(nodejs)
-command -v npm >/dev/null || extra+=(npm)
-scripts/setup-debian.sh "${extra[@]}"
+scripts/setup-debian.sh
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
   npm ci --no-audit --no-fund
   touch node_modules

@@ -36,14 +36,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_hold_clock(double song_frames) {
     held_position = song_frames < 0 ? -1 : static_cast<std::int64_t>(song_frames);
 }
 
-// The Worker renders with its own module, so the entry is not run here; the argument tells
-// where the host's headers point.
-void sys_thread_start(void (*)(float*), float* argument) {
-    song_start = argument;
+// The Worker renders with its own module, so the entry is not run here.
+void sys_thread_start(void (*)(float*), float*) {
     js_start_render();
 }
 
-bool sys_audio_open(const WaveFormat& format) {
+// The samples are the Worker's, posted to the worklet as they are finished; the source only
+// says where the host's headers point.
+bool sys_audio_open(const WaveFormat& format, const AudioSource& source) {
+    song_start = source.samples;
     device_open = js_audio_open(format.samples_per_sec, format.channels) != 0;
     return device_open;
 }

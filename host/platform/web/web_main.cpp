@@ -26,8 +26,7 @@ extern "C" {
 
 // One frame; false once Escape has ended the piece (then the page stops calling).
 EMSCRIPTEN_KEEPALIVE int web_frame() {
-    intro_frame();
-    if (sys_key_down_or_pressed(kVkEscape)) {
+    if (!intro_frame()) {
         intro_shutdown();
         sys_exit_process(0);
     }

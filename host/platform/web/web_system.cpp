@@ -1,16 +1,15 @@
 // Console, files and process end in the browser.
 //
 // The standard streams reach the page's console panel through the module's terminal devices, so
-// a console always exists and the console operations succeed without doing anything else. Files are the module's
-// in-memory file system, where the page keeps "../shader.glsl" (fetched from the server, its
-// modification time taken from the response) and the editor's text. Ending the "process" stops
-// the frames and the sound and tells the page, which offers to start again.
+// a console always exists and the console operations succeed without doing anything else. Files are
+// the module's in-memory file system, where the page keeps "../shader.glsl" (fetched from the
+// server, its modification time taken from the response) and the editor's text. Ending the
+// "process" stops the frames and the sound and tells the page, which offers to start again.
+#include "host/platform/posix/posix_file_status.h"
 #include "host/platform/sys.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -53,12 +52,7 @@ bool sys_std_reopen(StdStream stream, StdTarget target) {
 }
 
 int sys_file_mtime(const char* path, std::int64_t& mtime) {
-    struct stat status {};
-    if (stat(path, &status) != 0) {
-        return errno;
-    }
-    mtime = static_cast<std::int64_t>(status.st_mtime);
-    return 0;
+    return posix_file_mtime(path, mtime);
 }
 
 void sys_exit_process(int code) {
