@@ -106,3 +106,32 @@ test('a broken editor text shows its errors with line numbers and keeps the pict
   const lines = (await consoleLines(site.page)).map((line) => line.text);
   assert.ok(!lines.some((line) => line.startsWith('last offset')));
 });
+
+test('the mouse reaches location 0: position from the canvas centre and the right button', async () => {
+  const mouseShader = `#version 430 compatibility
+layout(location = 0) uniform vec3 mouse;
+layout(location = 1) uniform ivec2 uU;
+void main() {
+    gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
+}
+`;
+  await site.page.$eval('#editor', (editor, text) => { editor.value = text; }, mouseShader);
+  await site.page.focus('#editor');
+  await site.page.keyboard.down('Control');
+  await site.page.keyboard.press('Enter');
+  await site.page.keyboard.up('Control');
+  const box = await site.page.$eval('#canvas', (canvas) => {
+    const { left, top, width, height } = canvas.getBoundingClientRect();
+    return { left, top, width, height };
+  });
+  // A quarter of the canvas right of and above its centre: (+0.25, -0.25) whatever its CSS size.
+  await site.page.mouse.move(box.left + box.width * 0.75, box.top + box.height * 0.25);
+  await centre();
+  const [red, green, blue] = await centre();
+  assert.ok(Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 0,
+            `mouse colour ${red}, ${green}, ${blue}`);
+  await site.page.mouse.down({ button: 'right' });
+  await centre();
+  assert.equal((await centre())[2], 255, 'the right button held');
+  await site.page.mouse.up({ button: 'right' });
+});
