@@ -69,3 +69,14 @@ test('Escape ends the piece and the page offers to start again', async () => {
   assert.equal(frameCount(await title()), frames, 'frames went on after Escape');
   assert.equal(await site.page.evaluate(() => window.introTest.audioState()), 'closed');
 });
+
+test('a link with #t=12.5 starts the piece there', async () => {
+  const other = await openSite();
+  try {
+    await loadPiece(other, '#t=12.5');
+    const stats = await other.page.$eval('#stats', (element) => element.textContent);
+    assert.match(stats, /^TIME: 12\.50   FRAME: 1 /);
+  } finally {
+    await other.close();
+  }
+});
