@@ -60,8 +60,8 @@ EM_JS(void, js_program_info_log, (std::uint32_t program, std::int32_t max_length
 EM_JS(int, js_is_program, (std::uint32_t program), { return Module.introGl.isProgram(program) ? 1 : 0; });
 // clang-format on
 
-// The GL_INVALID_VALUE a desktop driver queues for a name that is no shader: there are no
-// shader objects outside the one-call creation.
+// There are no shader objects outside the one-call creation, so no name is a shader: the value
+// stays as it was (a desktop GL would queue GL_INVALID_VALUE) and the log is empty.
 void shader_iv(std::uint32_t, std::uint32_t, std::int32_t*) {}
 void shader_info_log(std::uint32_t, std::int32_t, std::int32_t* length, char* log) {
     if (length != nullptr) {

@@ -24,7 +24,8 @@ EM_JS(void, page_started, (int ok), { Module.introPage.started(ok !== 0); });
 
 extern "C" {
 
-// One frame; false once Escape has ended the piece (then the page stops calling).
+// One frame. Once Escape is down after it, the shutdown follows and the piece ends: the page
+// stops the frames and the sound, and this call does not return.
 EMSCRIPTEN_KEEPALIVE int web_frame() {
     if (!intro_frame()) {
         intro_shutdown();
@@ -36,9 +37,11 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
 // Restarts playback at a moment of the song, as a link's #t=SECONDS asks, before the first
 // frame: the same restart a seek makes, to any even float index inside the song.
 EMSCRIPTEN_KEEPALIVE void web_start_at(double seconds) {
-    const double frames = std::floor(seconds * 44'100.0);
+    const double frames = std::floor(seconds * kSampleRate);
     const std::int64_t last = kSongFloats / 2 - 1;
-    const std::int64_t frame = frames < 0 ? 0 : frames > last ? last : std::int64_t(frames);
+    const std::int64_t frame = frames < 0      ? 0
+                               : frames > last ? last
+                                               : static_cast<std::int64_t>(frames);
     const std::int32_t index = static_cast<std::int32_t>(2 * frame);
     sys_audio_reset();
     wave_header.data += index - seek_offset;

@@ -75,7 +75,7 @@ const introPage = {
   exitProcess: () => {
     ended = true;
     running = false;
-    poll.inFlight = true; // no more requests
+    poll.stop();
     audio.close();
     showOverlay('The piece has ended. <button type="button">Start again</button>',
                 () => location.reload());

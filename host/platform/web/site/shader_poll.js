@@ -15,11 +15,14 @@ export class ShaderPoll {
     this.lastTag = null;
     this.lastMtime = 0;
     this.lastPoll = -Infinity;
+    this.stopped = false;
   }
+
+  stop() { this.stopped = true; }
 
   // Starts a request unless one is in flight or the last one started very recently.
   tick(now = performance.now()) {
-    if (this.inFlight || now - this.lastPoll < POLL_INTERVAL_MS) return;
+    if (this.stopped || this.inFlight || now - this.lastPoll < POLL_INTERVAL_MS) return;
     this.lastPoll = now;
     this.pollOnce();
   }
