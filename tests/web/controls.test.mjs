@@ -49,13 +49,24 @@ test('once started, the clock runs with the sound, never backwards', async () =>
 test('ArrowRight prints the last offset and moves the clock by one second', async () => {
   // Held, the clock moves by exactly what the seek adds.
   await site.page.evaluate(() => window.introTest.holdClock(3 * 44100));
-  const held = frameTime(await nextFrameTitle());
-  assert.equal(held, 3);
+  assert.equal(frameTime(await nextFrameTitle()), 3);
   await site.page.keyboard.press('ArrowRight');
   await nextFrameTitle();
   assert.equal(frameTime(await nextFrameTitle()), 4);
   const lines = (await consoleLines(site.page)).map((line) => line.text);
   assert.ok(lines.includes('last offset 0'), lines.join('\n'));
+});
+
+test('the characters \' and % seek forward and back like the arrows', async () => {
+  await site.page.keyboard.type("'");
+  await nextFrameTitle();
+  assert.equal(frameTime(await nextFrameTitle()), 5);
+  await site.page.keyboard.type('%');
+  await nextFrameTitle();
+  assert.equal(frameTime(await nextFrameTitle()), 4);
+  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  assert.ok(lines.includes(`last offset ${2 * 4 * 44100}`), lines.join('\n'));
+  await site.page.evaluate(() => window.introTest.holdClock(-1));
 });
 
 test('Escape ends the piece and the page offers to start again', async () => {
@@ -68,6 +79,25 @@ test('Escape ends the piece and the page offers to start again', async () => {
   await sleep(1000);
   assert.equal(frameCount(await title()), frames, 'frames went on after Escape');
   assert.equal(await site.page.evaluate(() => window.introTest.audioState()), 'closed');
+  await Promise.all([site.page.waitForNavigation(), site.page.click('#overlay button')]);
+  await site.page.waitForFunction(() => window.introTest.state().loaded, { timeout: 60000 });
+  assert.equal(await site.page.$eval('#overlay', (o) => o.textContent),
+               'Click or press a key to start');
+});
+
+test('at the end of the song the clock stands still', async () => {
+  const other = await openSite();
+  try {
+    await loadPiece(other, '#t=67.5');
+    await other.page.click('#overlay');
+    const regionFrames = 2981120 - 67.5 * 44100;
+    await other.page.waitForFunction(
+      (end) => window.introTest.clockFrames() === end, { timeout: 20000 }, regionFrames);
+    await sleep(500);
+    assert.equal(await other.page.evaluate(() => window.introTest.clockFrames()), regionFrames);
+  } finally {
+    await other.close();
+  }
 });
 
 test('a link with #t=12.5 starts the piece there', async () => {

@@ -23,12 +23,21 @@ test('a browser without WebGL2 is told what is missing and what to do', () =>
     assert.match(await problems(site.page), /no WebGL2.*Turn on hardware acceleration/);
   }));
 
-test('a missing intro.wasm is reported with what to check', () =>
-  withSite({ missing: ['intro.wasm'] }, async (site) => {
+for (const file of ['intro.wasm', 'intro_synth.wasm']) {
+  test(`a missing ${file} is reported with what to check`, () =>
+    withSite({ missing: [file] }, async (site) => {
+      await loadPiece(site);
+      await site.page.waitForFunction(
+        () => /did not load/.test(document.getElementById('problems').textContent));
+      assert.match(await problems(site.page), new RegExp(`${file.replace('.', '\\.')} did not load`));
+    }));
+}
+
+test('a browser without AudioWorklet is told what is missing and what to do', () =>
+  withSite({}, async (site) => {
+    await site.page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
     await loadPiece(site);
-    await site.page.waitForFunction(
-      () => /did not load/.test(document.getElementById('problems').textContent));
-    assert.match(await problems(site.page), /intro\.wasm did not load.*application\/wasm/);
+    assert.match(await problems(site.page), /no AudioWorklet.*secure/);
   }));
 
 test('a .wasm served with the wrong type is reported and the piece still starts', () =>

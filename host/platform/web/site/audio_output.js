@@ -37,8 +37,11 @@ export class AudioOutput {
     this.worker.postMessage({ type: 'port', port: channel.port1 }, [channel.port1]);
     this.renderDone = new Promise((resolve) => { this.resolveRender = resolve; });
     await new Promise((resolve, reject) => {
-      this.worker.onerror = (event) =>
-        reject(new Error(`synth_worker.js did not load (${event.message || 'no such script'}).`));
+      // The failure is reported in the page; the browser need not report it again.
+      this.worker.onerror = (event) => {
+        event.preventDefault();
+        reject(new Error(`synth_worker.js failed (${event.message || 'no such script'}).`));
+      };
       this.worker.onmessage = (event) => {
         const message = event.data;
         if (message.type === 'ready') resolve();

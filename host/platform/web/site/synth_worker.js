@@ -6,12 +6,21 @@ const ROWS_PER_CHUNK = 8;
 let synthPort = null;
 let startRequested = false;
 let ready = false;
+let failed = false;
+
+// Emscripten's abort rejects a promise after onAbort has reported the failure to the page.
+self.addEventListener('unhandledrejection', (event) => {
+  if (failed) event.preventDefault();
+});
 
 self.Module = {
   locateFile: (path) => path,
   print: (text) => postMessage({ type: 'print', text }),
   printErr: (text) => postMessage({ type: 'print', text, error: true }),
-  onAbort: (what) => postMessage({ type: 'error', text: `intro_synth.wasm did not load (${what})` }),
+  onAbort: (what) => {
+    failed = true;
+    postMessage({ type: 'error', text: `intro_synth.wasm did not load (${what})` });
+  },
   onRuntimeInitialized: () => {
     ready = true;
     postMessage({ type: 'ready' });
