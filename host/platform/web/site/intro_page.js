@@ -67,7 +67,11 @@ const introPage = {
     document.title = text;
     stats.textContent = text;
   },
-  messageBox: (text, caption) => problem(`${caption}: ${text}`),
+  messageBox: (text, caption) => {
+    const paragraph = document.createElement('p');
+    paragraph.textContent = `${caption}: ${text}`;
+    problems.append(paragraph);
+  },
   keyHeld: (virtualKey) => held.has(virtualKey),
   started: (ok) => {
     if (!ok) fail('The program stopped during start-up: see the console below.');
@@ -89,6 +93,9 @@ const NAMED_KEYS = {
   ' ': 0x20, Enter: 0x0d, Backspace: 0x08, Tab: 0x09,
 };
 
+const PIECE_KEYS = new Set(['Escape', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', ' ', '%',
+                            '\'']);
+
 function virtualKey(event) {
   if (event.key in NAMED_KEYS) return NAMED_KEYS[event.key];
   const code = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(event.code);
@@ -104,7 +111,9 @@ function onKeyDown(event) {
     return;
   }
   if (!running) {
-    if (!ended && program) start(event);
+    // Any plain key starts the piece (and does nothing else); the browser keeps its shortcuts.
+    const shortcut = event.ctrlKey || event.metaKey || event.altKey || /^F\d+$|^Tab$/.test(event.key);
+    if (!ended && program && !shortcut) start(event);
     return;
   }
   const key = virtualKey(event);
@@ -117,7 +126,8 @@ function onKeyDown(event) {
       !event.metaKey && !event.altKey) {
     program._web_post_message(WM_CHAR, event.key.charCodeAt(0), 0);
   }
-  if (key !== 0 || event.key === '%' || event.key === '\'') event.preventDefault();
+  // Only the piece's own keys: the browser's shortcuts and Tab keep working.
+  if (PIECE_KEYS.has(event.key)) event.preventDefault();
 }
 
 function onKeyUp(event) {
