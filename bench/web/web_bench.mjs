@@ -30,11 +30,24 @@ try {
   execFileSync(options.render, ['wav', join(site.work, 'song.wav')]);
   const nativeMs = Number(process.hrtime.bigint() - started) / 1e6;
 
-  await loadPiece(site);
-  const { milliseconds: browserMs } = await site.page.evaluate(() => window.introTest.songRendered());
+  // The worker alone, on the site's origin, so that no frame competes with it for the CPU.
+  await site.page.goto(new URL('blank', site.url).href);
+  const browserMs = await site.page.evaluate(() => new Promise((resolve, reject) => {
+    const worker = new Worker('synth_worker.js');
+    const channel = new MessageChannel();
+    channel.port2.onmessage = () => {};
+    worker.postMessage({ type: 'port', port: channel.port1 }, [channel.port1]);
+    worker.onmessage = (event) => {
+      if (event.data.type === 'ready') worker.postMessage({ type: 'start' });
+      else if (event.data.type === 'done') resolve(event.data.milliseconds);
+      else if (event.data.type === 'error') reject(new Error(event.data.text));
+    };
+  }));
   console.log(`song render: browser ${browserMs.toFixed(0)} ms, native ${nativeMs.toFixed(0)} ms, ` +
               `ratio ${(browserMs / nativeMs).toFixed(2)} (goal <= 2.0)`);
 
+  await loadPiece(site);
+  await site.page.evaluate(() => window.introTest.songRendered());
   const frameMs = await site.page.evaluate(async (count) => {
     window.introTest.holdClock(31 * 44100);
     await window.introTest.capture(); // the program and the texture exist from here on
