@@ -235,7 +235,6 @@ function startSeconds() {
 function loadProgram() {
   return new Promise((resolve, reject) => {
     window.Module = {
-      canvas,
       print: (text) => print(text, false),
       printErr: (text) => print(text, true),
       locateFile: (path) => path,
