@@ -90,6 +90,8 @@ TEST(PatchCheck, RefusesEachKindOfMalformedPatchNamingVoiceAndCommand) {
          1,
          "voice 0, command 2: the command stream ends"},
         {"unbalanced frame", {16, 0}, {}, 1, "the frame leaves 1 values on the signal stack"},
+        {"no voice", {0}, {}, 0, "the patch runs 0 voices; 1 to 32 exist"},
+        {"more voices than SynthState holds", {0}, {}, 33, "the patch runs 33 voices"},
     };
     for (const Case& c : cases) {
         const auto fault = check(c.commands, c.values, c.voices);
