@@ -9,6 +9,8 @@
 // around the point the host subtracts (325, 225).
 // Does not support: resizing the drawing buffer (it stays 640 x 420 whatever the CSS size), a
 // cursor to hide, display modes, system commands, a close message (a tab just goes away).
+#include "host/frame_inputs.h"
+#include "host/platform/message_queue.h"
 #include "host/platform/sys.h"
 
 #include <cstdint>
@@ -16,16 +18,12 @@
 
 namespace {
 
-constexpr int kQueueSize = 256;
-WindowMessage queue[kQueueSize];
-int queue_head = 0;
-int queue_count = 0;
-bool quit_posted = false;
+MessageQueue queue;
 
 bool escape_latched = false;
 bool right_button_latched = false;
-std::int32_t cursor_x = 325;
-std::int32_t cursor_y = 225;
+std::int32_t cursor_x = kMouseOriginX;
+std::int32_t cursor_y = kMouseOriginY;
 int cursor_counter = 0;
 
 // The canvas stands for the window; its handle is any non-null value.
@@ -48,16 +46,12 @@ extern "C" {
 // The page's events, in the shape of window messages.
 EMSCRIPTEN_KEEPALIVE void web_post_message(std::uint32_t message, std::uint32_t wparam,
                                            std::int32_t lparam) {
-    if (queue_count == kQueueSize) {
-        return; // a flood of events between two frames: drop the newest
-    }
-    WindowMessage& m = queue[(queue_head + queue_count) % kQueueSize];
-    m = WindowMessage{};
+    WindowMessage m;
     m.window = &canvas_window;
     m.message = message;
     m.wparam = wparam;
     m.lparam = lparam;
-    ++queue_count;
+    queue.push(m);
 }
 
 // A press of Escape or the right button, remembered until the next query for it.
@@ -100,19 +94,7 @@ void sys_window_deinit(WindowHandles& handles) {
 void sys_swap_buffers(const WindowHandles&) {}
 
 bool sys_peek_message(WindowMessage& message) {
-    if (quit_posted) {
-        quit_posted = false;
-        message = WindowMessage{};
-        message.message = kWmQuit;
-        return true;
-    }
-    if (queue_count == 0) {
-        return false;
-    }
-    message = queue[queue_head];
-    queue_head = (queue_head + 1) % kQueueSize;
-    --queue_count;
-    return true;
+    return queue.take_quit(message) || queue.pop(message);
 }
 
 void sys_dispatch_message(const WindowMessage& message) {
@@ -120,7 +102,7 @@ void sys_dispatch_message(const WindowMessage& message) {
 }
 
 void sys_post_quit_message(int) {
-    quit_posted = true;
+    queue.post_quit();
 }
 
 std::intptr_t sys_default_window_proc(void*, std::uint32_t, std::uintptr_t, std::intptr_t) {
