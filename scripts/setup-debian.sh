@@ -10,7 +10,11 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri
   libx11-dev xvfb xauth xdotool x11-utils imagemagick
   ffmpeg
+  emscripten chromium
 )
+# The browser build's tests run under Node.js; any recent one serves, Debian's if there is none.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}" "$@"; do
