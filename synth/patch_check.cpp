@@ -47,6 +47,12 @@ std::optional<std::string> check_patch(const Song& song) {
     int depth = 0;
     int lines_taken = 0;
 
+    if (song.voice_count < 0 || song.voice_count > kVoiceCount) {
+        char message[80];
+        std::snprintf(message, sizeof message, "the song runs %d voices; the state holds 0 to %d",
+                      song.voice_count, kVoiceCount);
+        return message;
+    }
     for (int voice = 0; voice < song.voice_count; ++voice) {
         for (int k = 0;; ++k) {
             if (command_pos >= commands.size()) {
@@ -55,8 +61,12 @@ std::optional<std::string> check_patch(const Song& song) {
             const std::uint8_t byte = commands[command_pos++];
             const int opcode = byte >> 1;
             const bool stereo = (byte & 1) != 0;
-            if (opcode == 0) {
+            if (byte == 0) {
                 break;
+            }
+            // Only the whole byte 0 ends an instrument: the machine would dispatch opcode 0.
+            if (opcode == 0) {
+                return describe(voice, k, "command byte 1 is opcode 0, which has no unit");
             }
             if (k >= kUnitSlots) {
                 return describe(voice, k, "more than %d commands in one instrument", kUnitSlots);

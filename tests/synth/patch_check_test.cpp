@@ -90,6 +90,16 @@ TEST(PatchCheck, RefusesEachKindOfMalformedPatchNamingVoiceAndCommand) {
          1,
          "voice 0, command 2: the command stream ends"},
         {"unbalanced frame", {16, 0}, {}, 1, "the frame leaves 1 values on the signal stack"},
+        {"end byte with the stereo bit",
+         {16, 14, 1, 0},
+         {64, 8, 0},
+         1,
+         "voice 0, command 2: command byte 1 is opcode 0, which has no unit"},
+        {"more voices than the state holds",
+         std::vector<std::uint8_t>(33, 0),
+         {},
+         33,
+         "the song runs 33 voices; the state holds 0 to 32"},
     };
     for (const Case& c : cases) {
         const auto fault = check(c.commands, c.values, c.voices);
