@@ -12,6 +12,10 @@
 
 namespace {
 
+// SDL's dummy driver plays nowhere but keeps time like a device.
+constexpr const char* kSilentRunHint =
+    "To run silent with a moving clock, start it with SDL_AUDIODRIVER=dummy.";
+
 std::int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -49,9 +53,8 @@ void sys_thread_start(void (*entry)(float*), float* argument) {
 bool sys_audio_open(const WaveFormat& format) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr,
-                     "No sound: SDL could not start its audio (%s); the clock stands "
-                     "still.\n",
-                     SDL_GetError());
+                     "No sound: SDL could not start its audio (%s); the clock stands still. %s\n",
+                     SDL_GetError(), kSilentRunHint);
         return false;
     }
     SDL_AudioSpec want{};
@@ -64,8 +67,8 @@ bool sys_audio_open(const WaveFormat& format) {
     // No changes allowed: SDL converts to whatever the hardware wants.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "No sound: no audio output device (%s); the clock stands still.\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "No sound: no audio output device (%s); the clock stands still. %s\n",
+                     SDL_GetError(), kSilentRunHint);
         return false;
     }
     player.set_latency(have.samples);
