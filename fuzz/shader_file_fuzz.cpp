@@ -1,9 +1,9 @@
-// The readers of a shader file (the program's hot reload and the tools' --shader) over any
-// contents: each either refuses the file with a message or returns exactly its text.
+// The shader-file reader that hot reload and the tools' --shader share, over any contents: it
+// either refuses the file with a reason or returns exactly its text.
 //
 // The contents go into an in-memory file reached through /proc/self/fd, so that every input is a
 // real, regular file without touching the disk.
-#include "host/shader_programs.h"
+#include "host/shader_file.h"
 #include "picture_options.h"
 
 #include <cstdint>
@@ -40,20 +40,24 @@ void expect(bool condition, const char* what) {
     }
 }
 
-// The program's reader: the text ends at the first zero byte, as it would for the GL.
-void check_program_reader(const std::string& path, const std::string& contents) {
+// The one reader: a loaded file comes back as its text up to the first zero byte, as the GL
+// would take it; a refusal says why.
+void check_reader(const std::string& path, const std::string& contents) {
     std::string text = "left over";
-    if (load_text_file(path.c_str(), text) == 0) {
-        expect(text == std::string(contents.c_str()), "hot reload text is not the file's");
+    std::string reason;
+    if (read_shader_file(path.c_str(), text, reason) == ShaderFileRead::loaded) {
+        expect(text == std::string(contents.c_str()), "the text read is not the file's");
+    } else {
+        expect(!reason.empty(), "a shader file refused without a reason");
     }
 }
 
-// The tools' reader: an accepted file comes back whole; a refusal says why.
-void check_tool_reader(const std::string& path, const std::string& contents) {
+// The tools' --shader on top of it: the same text, or a message.
+void check_tool_option(const std::string& path, const std::string& contents) {
     std::string text;
     std::string error;
     if (read_shader_file(path, text, error)) {
-        expect(text == contents, "--shader text is not the file's");
+        expect(text == std::string(contents.c_str()), "--shader text is not the file's");
     } else {
         expect(!error.empty(), "--shader refused without a message");
     }
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_file(fd, data, size);
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const std::string contents(reinterpret_cast<const char*>(data), size);
-    check_program_reader(path, contents);
-    check_tool_reader(path, contents);
+    check_reader(path, contents);
+    check_tool_option(path, contents);
     return 0;
 }

@@ -3,11 +3,11 @@
 // written to a file is the frame shown on screen.
 #pragma once
 
+#include "host/picture_size.h"
+
 #include <cstdint>
 
 inline constexpr std::uint32_t kPassTexture = 1;
-inline constexpr std::int32_t kPictureWidth = 640;
-inline constexpr std::int32_t kPictureHeight = 420;
 inline constexpr std::int32_t kUniformMouse = 0;
 inline constexpr std::int32_t kUniformPassAndPosition = 1;
 inline constexpr int kLastPass = 2;

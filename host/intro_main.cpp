@@ -13,28 +13,6 @@
 #include "host/window_context.h"
 
 #include <cstdio>
-#include <string>
-
-namespace {
-
-// The start-up link check: CheckProgram's sequence with a message that names nothing.
-void check_embedded_link(std::uint32_t program) {
-    std::int32_t status = 0;
-    std::int32_t length = 0;
-    gl_proc<PfnGlGetProgramiv>(kSlotGetProgramiv)(program, kGlLinkStatus, &status);
-    gl_proc<PfnGlGetProgramiv>(kSlotGetProgramiv)(program, kGlInfoLogLength, &length);
-    if (status == 0) {
-        std::fprintf(stderr, "ERROR: CheckProgram: failed to link!\n");
-    }
-    if (length > 1) {
-        std::string log(static_cast<std::size_t>(length) + 1, '\0');
-        gl_proc<PfnGlGetProgramInfoLog>(kSlotGetProgramInfoLog)(program, length, nullptr,
-                                                                log.data());
-        std::fprintf(stderr, "%s\n", log.c_str());
-    }
-}
-
-} // namespace
 
 bool intro_startup() {
     if (console_alloc(kConsoleLines)) {
@@ -55,16 +33,15 @@ bool intro_startup() {
         return false;
     }
     init_sound();
-    const std::uint32_t program = gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv")(
-        kGlFragmentShader, 1, &embedded_shader);
-    check_embedded_link(program);
+    const FragmentProgram program = create_checked_program(
+        gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv"), embedded_shader, nullptr);
     // Made current whatever the link gave: the GL refuses an unlinked program and the passes
     // then draw without one, while a later hot reload can still install a working program.
-    gl_lookup<PfnGlUseProgram>("glUseProgram")(program);
+    gl_lookup<PfnGlUseProgram>("glUseProgram")(program.name);
     return true;
 }
 
-void intro_frame() {
+bool intro_frame() {
     hotreload_poll(kHotReloadPath);
     std::int32_t cursor_x = 0;
     std::int32_t cursor_y = 0;
@@ -76,6 +53,7 @@ void intro_frame() {
     const std::int32_t play_position = read_play_position();
     draw_frame_passes(play_position);
     frame_stats(time_from_position(play_position));
+    return !sys_key_down_or_pressed(kVkEscape);
 }
 
 void intro_shutdown() {
@@ -85,13 +63,12 @@ void intro_shutdown() {
     sys_show_cursor(true);
 }
 
-void intro_main() {
+int intro_main() {
     if (!intro_startup()) {
-        sys_exit_process(1);
+        return 1;
     }
-    do {
-        intro_frame();
-    } while (!sys_key_down_or_pressed(kVkEscape));
+    while (intro_frame()) {
+    }
     intro_shutdown();
-    sys_exit_process(0);
+    return 0;
 }

@@ -2,12 +2,12 @@
 // and the hot reload of "../shader.glsl" whenever its modification time moves on.
 #pragma once
 
+#include "host/gl_api.h"
+
 #include <cstdint>
 #include <string>
 
 inline constexpr const char* kHotReloadPath = "../shader.glsl";
-// A shader source larger than this is refused rather than read (the real one is a few KB).
-inline constexpr std::uint64_t kMaxShaderFileBytes = 4u << 20;
 
 struct HotReloadState {
     bool last_build_ok = false;
@@ -19,16 +19,25 @@ extern HotReloadState hot_reload;
 
 // True when the shader compiled; writes the failure and the info log to standard error.
 bool CheckShader(std::uint32_t shader, const char* name);
-// True when the program linked; writes the failure and the info log to standard error.
+// True when the program linked; writes the failure and the info log to standard error. A null
+// name gives the start-up line, which names nothing.
 bool CheckProgram(std::uint32_t program, const char* name);
 
-// Reads the whole file as text, up to its first zero byte. Returns 0 on success, -1 (with a
-// message saying why) when it is missing, unreadable, not a regular file or too large.
-int load_text_file(const char* path, std::string& text);
+struct FragmentProgram {
+    std::uint32_t name;
+    bool linked;
+};
 
-// Writes a new fragment-shader program name into program when the file was read; leaves it
-// untouched otherwise.
-void create_program_from_file(const char* path, std::uint32_t& program);
+// The one way a program is built from text, for start-up, hot reload and the tools: creates a
+// fragment-shader program from the text with create (the caller's way of reaching
+// "glCreateShaderProgramv") and checks its link with CheckProgram under name. Does not make it
+// current: start-up does so whatever the check gave, the others only when it linked.
+FragmentProgram create_checked_program(PfnGlCreateShaderProgramv create, const char* text,
+                                       const char* name);
+
+// Reads the whole file as text, up to its first zero byte (read_shader_file's rules). Returns 0
+// on success, -1 with a line on standard output saying why not.
+int load_text_file(const char* path, std::string& text);
 
 // True when a new program was created, linked, is a program, its attached shaders compiled,
 // and it was made current. Neither the replaced program nor a failed one is deleted.

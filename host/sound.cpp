@@ -5,14 +5,11 @@
 
 #include <cstdio>
 
-static_assert(kSongFloats == static_cast<std::int32_t>(kSoundBufferFloats));
-static_assert(kSongBytes == kSoundBufferBytes);
-
 const WaveFormat wave_format = {
     .format_tag = 3, // IEEE float
     .channels = 2,
-    .samples_per_sec = 44'100,
-    .avg_bytes_per_sec = 352'800,
+    .samples_per_sec = kSampleRate,
+    .avg_bytes_per_sec = kSampleRate * 8,
     .block_align = 8,
     .bits_per_sample = 32,
     .extra_size = 0,
@@ -24,7 +21,7 @@ std::int32_t seek_offset = 0;
 
 void init_sound() {
     sys_thread_start(render_song, SoundBuffer);
-    sys_audio_open(wave_format);
+    sys_audio_open(wave_format, {SoundBuffer, kSongFrames, rendered_frames});
     sys_audio_prepare(wave_header);
     sys_audio_write(wave_header);
 }

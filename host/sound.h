@@ -2,14 +2,16 @@
 #pragma once
 
 #include "host/platform/sys.h"
+#include "synth/sound_buffer.h"
 
 #include <cstdint>
 
-inline constexpr std::int32_t kSeekFloatsPerSecond = 88'200;
-inline constexpr std::int32_t kSongFloats = 5'962'240;
-inline constexpr std::uint32_t kSongBytes = 23'848'960;
+// The song buffer as playback addresses it: in floats (two a frame) and in bytes.
+inline constexpr std::int32_t kSeekFloatsPerSecond = 2 * kSampleRate;
+inline constexpr std::int32_t kSongFloats = kSoundBufferFloats;
+inline constexpr std::uint32_t kSongBytes = kSoundBufferBytes;
 
-// Stereo 32-bit float at 44,100 Hz.
+// Stereo 32-bit float at kSampleRate.
 extern const WaveFormat wave_format;
 // The one header: where the current playback starts and how many bytes it plays.
 extern WaveHeader wave_header;

@@ -27,7 +27,8 @@ cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
 scripts/setup-windows-cross.sh
-scripts/build.sh -DINTRO_WERROR=ON -DINTRO_BUILD_TESTS=ON -DINTRO_BUILD_BENCH=ON
+scripts/build.sh -DINTRO_WERROR=ON -DINTRO_BUILD_TESTS=ON -DINTRO_BUILD_BENCH=ON \
+  -DINTRO_REQUIRE_ALL_TESTS=ON
 ctest --test-dir build --output-on-failure -j 2
 
 if ((fuzz)); then

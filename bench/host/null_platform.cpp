@@ -4,11 +4,8 @@
 #include "host/gl_api.h"
 #include "host/platform/sys.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,7 +68,7 @@ GlProc sys_gl_proc_address(const char* name) {
     return reinterpret_cast<GlProc>(no_op);
 }
 void sys_thread_start(void (*)(float*), float*) {}
-bool sys_audio_open(const WaveFormat&) {
+bool sys_audio_open(const WaveFormat&, const AudioSource&) {
     return true;
 }
 void sys_audio_prepare(WaveHeader&) {}
@@ -81,33 +78,4 @@ bool sys_audio_position(std::uint32_t& samples) {
     samples += 735; // one 60 Hz frame
     return true;
 }
-bool sys_console_create() {
-    return true;
-}
-bool sys_console_attach_parent() {
-    return true;
-}
-bool sys_console_release() {
-    return true;
-}
-bool sys_console_lines(std::int16_t&) {
-    return false;
-}
-void sys_console_set_lines(std::int16_t) {}
-bool sys_std_handle_present(StdStream) {
-    return true;
-}
-bool sys_std_reopen(StdStream, StdTarget) {
-    return true;
-}
-int sys_file_mtime(const char* path, std::int64_t& mtime) {
-    struct stat status {};
-    if (stat(path, &status) != 0) {
-        return errno;
-    }
-    mtime = status.st_mtime;
-    return 0;
-}
-void sys_exit_process(int code) {
-    _exit(code);
-}
+// Console, file status and process exit: the real POSIX ones (host/platform/posix).

@@ -2,10 +2,10 @@
 // routine. On Mesa's llvmpipe a frame takes far longer than on a GPU; the figures are for
 // comparing shader changes on the same machine, not for judging real-time speed.
 #include "frame_renderer.h"
-#include "headless_gl.h"
 #include "host/frame_passes.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
+#include "host/platform/headless/headless_gl.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

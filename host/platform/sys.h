@@ -160,9 +160,19 @@ struct WaveHeader {
 // Starts a thread running entry(argument) at once; it is never joined or waited for.
 void sys_thread_start(void (*entry)(float*), float* argument);
 
-// Opens the default output device in that format. False when there is none; every later audio
-// call then does nothing and sys_audio_position reports false.
-bool sys_audio_open(const WaveFormat& format);
+// What the device plays from: the whole song buffer (interleaved stereo floats), its length in
+// frames, and how many frames of it the render thread has finished so far (read with acquire;
+// frames already finished are never written again). A device that reads the memory in place
+// needs only the buffer; one that copies must take zeros beyond the finished frames.
+struct AudioSource {
+    const float* samples;
+    std::uint32_t frame_count;
+    std::uint32_t (*finished_frames)();
+};
+
+// Opens the default output device in that format, playing from source. False when there is
+// none; every later audio call then does nothing and sys_audio_position reports false.
+bool sys_audio_open(const WaveFormat& format, const AudioSource& source);
 
 // Prepares the header once, before its first write (waveOutPrepareHeader).
 void sys_audio_prepare(WaveHeader& header);
@@ -232,11 +242,8 @@ int sys_file_mtime(const char* path, std::int64_t& mtime);
 [[noreturn]] void sys_exit_process(int code);
 
 // ---- Host provides -----------------------------------------------------------------------------
+// (The program's own entry, intro_main, and the per-frame routines are in host/intro_main.h.)
 
 // The window procedure: the backend delivers every message for the window here.
 std::intptr_t window_proc(void* window, std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam);
-
-// The program: start-up, frame loop, shutdown; ends the process. The backend's entry point
-// (main, WinMain) calls it and nothing else.
-[[noreturn]] void intro_main();

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using testing::ElementsAre;
-using testing::ElementsAreArray;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -22,29 +21,38 @@ const char* const kFilter = "glTexParameteri(0xDE1, 0x2801, 0x2601)";
 const char* const kRect = "glRects(1, 1, -1, -1)";
 const char* const kCopy = "glCopyTexImage2D(0xDE1, 0, 0x8058, 0, 0, 640, 420, 0)";
 
-std::vector<std::string> passes_at(std::int32_t position) {
-    const std::string p = std::to_string(position);
-    return {kBind, kFilter, "lookup glUniform2i", "glUniform2i(1, " + p + ", 0)",
-            kRect, kCopy,   "lookup glUniform2i", "glUniform2i(1, " + p + ", 1)",
-            kRect, kCopy,   "lookup glUniform2i", "glUniform2i(1, " + p + ", 2)",
-            kRect};
+// What reached the GL, in order; how the entry points were found is left out.
+std::vector<std::string> gl_calls() {
+    return fake::calls_starting_with("gl");
+}
+
+std::string pass_uniform(std::int32_t position, int pass) {
+    return "glUniform2i(1, " + std::to_string(position) + ", " + std::to_string(pass) + ")";
 }
 
 TEST_F(HostTest, PassesSetUniformsDrawAndCopyBetween) {
     draw_frame_passes(123'456);
-    EXPECT_EQ(fake::state().calls, passes_at(123'456));
+    EXPECT_THAT(gl_calls(), ElementsAre(kBind, kFilter, pass_uniform(123'456, 0), kRect, kCopy,
+                                        pass_uniform(123'456, 1), kRect, kCopy,
+                                        pass_uniform(123'456, 2), kRect));
 }
 
-TEST_F(HostTest, PassesStopAfterTheAskedPass) {
-    const auto all = passes_at(7);
-    for (int last = 0; last <= 2; ++last) {
+TEST_F(HostTest, PassesStopAfterTheAskedPassWithItsPictureInTheFramebuffer) {
+    struct Case {
+        int last_pass;
+        std::vector<std::string> gl;
+    };
+    const Case cases[] = {
+        {0, {kBind, kFilter, pass_uniform(7, 0), kRect}},
+        {1, {kBind, kFilter, pass_uniform(7, 0), kRect, kCopy, pass_uniform(7, 1), kRect}},
+        {2,
+         {kBind, kFilter, pass_uniform(7, 0), kRect, kCopy, pass_uniform(7, 1), kRect, kCopy,
+          pass_uniform(7, 2), kRect}},
+    };
+    for (const Case& c : cases) {
         fake::state().calls.clear();
-        draw_frame_passes(7, last);
-        // Stops right after that pass's rectangle: bind and filter, then 4 calls per pass,
-        // less the copy that would follow.
-        const std::size_t count = 2 + 4 * static_cast<std::size_t>(last) + 3;
-        EXPECT_EQ(fake::state().calls, std::vector<std::string>(all.begin(), all.begin() + count))
-            << "last pass " << last;
+        draw_frame_passes(7, c.last_pass);
+        EXPECT_EQ(gl_calls(), c.gl) << "last pass " << c.last_pass;
     }
 }
 
@@ -63,7 +71,7 @@ TEST(MouseValues, CentreCornerAndFarCorner) {
     EXPECT_EQ(mouse_values(0, 0, true).button, 1.0f);
 }
 
-TEST_F(HostTest, FrameSendsMousePositionPassesThenTitleAndSwap) {
+TEST_F(HostTest, FrameSendsMouseAndPositionToTheGlThenTitleAndSwap) {
     create_window_and_table();
     fake::state().file_times["../shader.glsl"] = {kErrorNoEntry, 0};
     fake::state().cursor_x = 0;
@@ -73,23 +81,41 @@ TEST_F(HostTest, FrameSendsMousePositionPassesThenTitleAndSwap) {
     seek_offset = 88'200;
     CaptureStdout();
     CaptureStderr();
-    intro_frame();
+    const bool go_on = intro_frame();
     GetCapturedStdout();
     GetCapturedStderr();
 
-    std::vector<std::string> expected = {
-        "sys_cursor_position", "sys_key_down_or_pressed(0x2)",
-        "lookup glUniform3f",  "glUniform3f(0, -0.5078125, -0.53571427, 1)",
-        "sys_audio_position",
-    };
-    const auto passes = passes_at(88'200);
-    expected.insert(expected.end(), passes.begin(), passes.end());
-    expected.push_back("sys_set_window_title");
-    expected.push_back("sys_swap_buffers");
-    EXPECT_THAT(fake::state().calls, ElementsAreArray(expected));
+    EXPECT_TRUE(go_on);
+    // The mouse values first, then the passes at the play position (offset / 2 + device count).
+    EXPECT_THAT(gl_calls(),
+                ElementsAre("glUniform3f(0, -0.5078125, -0.53571427, 1)", kBind, kFilter,
+                            pass_uniform(88'200, 0), kRect, kCopy, pass_uniform(88'200, 1), kRect,
+                            kCopy, pass_uniform(88'200, 2), kRect));
     EXPECT_EQ(fake::state().title, "TIME: 2.00   FRAME: 1   FPS: 0.45 / 0.50, 0.50");
-    // Four by-name lookups every frame.
-    EXPECT_EQ(fake::calls_starting_with("lookup").size(), 4u);
+    // After the last pass: the title, the swap, then the Escape query that decides whether to
+    // go on.
+    const auto& calls = fake::state().calls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(calls.end() - 4, calls.end()),
+                ElementsAre(kRect, "sys_set_window_title", "sys_swap_buffers",
+                            "sys_key_down_or_pressed(0x1B)"));
+}
+
+TEST_F(HostTest, FrameSaysStopOnlyWhenEscapeIsDownAfterIt) {
+    create_window_and_table();
+    fake::state().file_times["../shader.glsl"] = {kErrorNoEntry, 0};
+    fake::state().escape_after_queries = 1;
+    CaptureStdout();
+    CaptureStderr();
+    const bool first = intro_frame();
+    const bool second = intro_frame();
+    GetCapturedStdout();
+    GetCapturedStderr();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    // The stopping frame is finished: drawn, titled and presented.
+    EXPECT_EQ(fake::calls_starting_with("sys_swap_buffers").size(), 2u);
+    EXPECT_THAT(fake::state().title, testing::HasSubstr("FRAME: 2"));
 }
 
 TEST_F(HostTest, BeforeTheDeviceMovesEveryPassGetsPositionZero) {

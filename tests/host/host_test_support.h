@@ -20,3 +20,6 @@ class HostTest : public ::testing::Test {
 
 // The lines of a captured text.
 std::vector<std::string> lines_of(const std::string& text);
+
+// A test name for a parameterised case from its description: its words, capitalised and joined.
+std::string test_name(const char* what);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,15 +142,46 @@ TEST_F(HostTest, CheckShaderRefusesShaderZeroSilently) {
     EXPECT_TRUE(fake::state().calls.empty());
 }
 
-TEST_F(HostTest, TableResolvesOnceAndAMissingEntryDoesNotStopTheWalk) {
+TEST_F(HostTest, TableResolvesEveryNameOnceAndAMissingEntryStaysEmpty) {
     fake::state().missing_procs = {"glGenBuffers"};
     gl_load_procs(gl_procs);
-    EXPECT_EQ(fake::calls_starting_with("lookup").size(), 34u);
-    EXPECT_EQ(gl_procs.entries[2].proc, nullptr);
-    EXPECT_NE(gl_procs.entries[33].proc, nullptr);
+    const auto lookups = fake::calls_starting_with("lookup");
+    gl_load_procs(gl_procs); // resolved already: looks nothing up
+    EXPECT_EQ(fake::calls_starting_with("lookup"), lookups);
     EXPECT_TRUE(gl_procs.resolved);
-    gl_load_procs(gl_procs);
-    EXPECT_EQ(fake::calls_starting_with("lookup").size(), 34u);
+
+    // Every name is looked up, the missing one included, and each entry then holds the driver's
+    // entry point for its own name.
+    ASSERT_EQ(lookups.size(), std::size_t{kGlProcCount});
+    for (int slot = 0; slot < kGlProcCount; ++slot) {
+        const std::string name = gl_proc_name(slot);
+        EXPECT_EQ(lookups[static_cast<std::size_t>(slot)], "lookup " + name);
+        const GlProc expected =
+            name == "glGenBuffers" ? nullptr : sys_gl_proc_address(name.c_str());
+        EXPECT_EQ(gl_procs.entries[slot].proc, expected) << name;
+    }
+    EXPECT_EQ(gl_procs.entries[kGlProcCount].proc, nullptr);
+}
+
+TEST(GlProcTable, TheSlotsThatAreCalledHoldTheirEntryPoints) {
+    const std::pair<GlProcSlot, std::string> called[] = {
+        {kSlotCreateShaderProgramv, "glCreateShaderProgramv"},
+        {kSlotGetProgramiv, "glGetProgramiv"},
+        {kSlotGetProgramInfoLog, "glGetProgramInfoLog"},
+        {kSlotGetShaderiv, "glGetShaderiv"},
+        {kSlotGetShaderInfoLog, "glGetShaderInfoLog"},
+        {kSlotIsProgram, "glIsProgram"},
+        {kSlotGetAttachedShaders, "glGetAttachedShaders"},
+        {kSlotUseProgram, "glUseProgram"},
+    };
+    for (const auto& [slot, name] : called) {
+        EXPECT_EQ(gl_proc_name(slot), name);
+    }
+    std::set<std::string> names;
+    for (int slot = 0; slot < kGlProcCount; ++slot) {
+        names.insert(gl_proc_name(slot));
+    }
+    EXPECT_EQ(names.size(), std::size_t{kGlProcCount}) << "a name stands in two slots";
 }
 
 } // namespace

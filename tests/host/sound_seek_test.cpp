@@ -2,9 +2,9 @@
 #include "host/sound.h"
 #include "host/window_context.h"
 #include "host_test_support.h"
+#include "synth/render_song.h"
 #include "synth/sound_buffer.h"
 
-#include <cctype>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -41,21 +41,6 @@ TEST_P(SeekTest, RestartsPlaybackAtTheComputedIndex) {
 }
 
 constexpr std::uint32_t kEnd = 2'981'120; // frames in the song
-
-// A readable test name from the case's description.
-std::string test_name(const char* what) {
-    std::string name;
-    bool upper = true;
-    for (const char* c = what; *c != '\0'; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Seeks, SeekTest,
@@ -112,6 +97,11 @@ TEST_F(HostTest, StartsRenderThreadBeforeTheDevice) {
         ElementsAre("sys_thread_start", "sys_audio_open(tag 3, 2 channels, 44100 Hz, 32 bits)",
                     "sys_audio_prepare(23848960 bytes)", "sys_audio_write(23848960 bytes)"));
     EXPECT_EQ(wave_header.data, SoundBuffer);
+    // The device is handed the whole song and the render thread's progress, nothing less.
+    const AudioSource& source = fake::state().audio_source;
+    EXPECT_EQ(source.samples, SoundBuffer);
+    EXPECT_EQ(source.frame_count, kSongFrames);
+    EXPECT_EQ(source.finished_frames, &rendered_frames);
 }
 
 } // namespace

@@ -26,11 +26,7 @@ ProgramRun run_program() {
     ProgramRun run;
     CaptureStdout();
     CaptureStderr();
-    try {
-        intro_main();
-    } catch (const fake::ProcessExit& exit) {
-        run.exit_code = exit.code;
-    }
+    run.exit_code = intro_main();
     run.out = GetCapturedStdout();
     run.err = GetCapturedStderr();
     return run;
@@ -49,8 +45,6 @@ std::vector<std::string> milestones() {
                                             "sys_console_release",
                                             "sys_restore_display_mode",
                                             "sys_show_cursor(1)",
-                                            "sys_exit_process(0)",
-                                            "sys_exit_process(1)",
                                             "sys_message_box(window_init()!, error)"};
     std::vector<std::string> found;
     for (const auto& call : fake::state().calls) {
@@ -73,14 +67,13 @@ TEST_F(HostTest, RunsStartupFramesUntilEscapeThenShutsDownInOrder) {
     fake::state().escape_after_queries = 1; // two frames
     const ProgramRun run = run_program();
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_THAT(milestones(),
-                ElementsAre("sys_console_release", "sys_console_create",
-                            "sys_window_init(depth 32, alpha 8)", "sys_thread_start",
-                            "glCreateShaderProgramv(0x8B30, 1)", "glUseProgram(1)",
-                            "sys_swap_buffers", "sys_key_down_or_pressed(0x1B)", "sys_swap_buffers",
-                            "sys_key_down_or_pressed(0x1B)", "sys_window_deinit",
-                            "sys_console_release", "sys_restore_display_mode", "sys_show_cursor(1)",
-                            "sys_exit_process(0)"));
+    EXPECT_THAT(milestones(), ElementsAre("sys_console_release", "sys_console_create",
+                                          "sys_window_init(depth 32, alpha 8)", "sys_thread_start",
+                                          "glCreateShaderProgramv(0x8B30, 1)", "glUseProgram(1)",
+                                          "sys_swap_buffers", "sys_key_down_or_pressed(0x1B)",
+                                          "sys_swap_buffers", "sys_key_down_or_pressed(0x1B)",
+                                          "sys_window_deinit", "sys_console_release",
+                                          "sys_restore_display_mode", "sys_show_cursor(1)"));
     EXPECT_THAT(lines_of(run.out),
                 ElementsAre("Test output", "Test output to stdout", "dbg_init done!",
                             "File ../shader.glsl not found.", "File ../shader.glsl not found.",
@@ -109,11 +102,10 @@ TEST_F(HostTest, EscapeDuringAFrameFinishesItsTitleAndSwapFirst) {
 TEST_F(HostTest, FailedWindowStopsWithoutGlOrSound) {
     fake::state().window_init_result = 0;
     const ProgramRun run = run_program();
-    EXPECT_NE(run.exit_code, 0);
-    EXPECT_THAT(milestones(),
-                ElementsAre("sys_console_release", "sys_console_create",
-                            "sys_window_init(depth 32, alpha 8)", "sys_window_deinit",
-                            "sys_message_box(window_init()!, error)", "sys_exit_process(1)"));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(milestones(), ElementsAre("sys_console_release", "sys_console_create",
+                                          "sys_window_init(depth 32, alpha 8)", "sys_window_deinit",
+                                          "sys_message_box(window_init()!, error)"));
     EXPECT_FALSE(any_gl_call());
     EXPECT_THAT(run.out, testing::Not(HasSubstr("dbg_init done!")));
 }

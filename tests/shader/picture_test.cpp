@@ -1,8 +1,8 @@
 // The shader's own picture, drawn headless through the program's frame routine.
-#include "headless_gl.h"
 #include "host/frame_passes.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
+#include "host/platform/headless/headless_gl.h"
 #include "picture_fixture.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "contact_sheet.h"
 #include "picture_fixture.h"
 #include "picture_options.h"
-#include "png_read.h"
 #include "subcommands.h"
+#include "tests/support/png_read.h"
 
 #include <filesystem>
 #include <fstream>

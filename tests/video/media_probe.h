@@ -2,7 +2,7 @@
 // a PNG read back, and a scratch folder per test.
 #pragma once
 
-#include "png_read.h"
+#include "tests/support/png_read.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,14 +1,15 @@
 #include "contact_sheet.h"
 
 #include "caption_font.h"
+#include "host/picture_size.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int frame_width = 640;
-constexpr int frame_height = 420;
+constexpr int frame_width = kPictureWidth;
+constexpr int frame_height = kPictureHeight;
 constexpr std::uint8_t background = 40;
 constexpr std::uint8_t caption_ink = 230;
 constexpr int caption_scale = 2;

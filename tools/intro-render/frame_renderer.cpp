@@ -1,11 +1,11 @@
 #include "frame_renderer.h"
 
-#include "headless_gl.h"
 #include "host/embedded_shader.h"
 #include "host/frame_passes.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/gl_procs.h"
+#include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
 
 #include <cmath>
@@ -26,19 +26,18 @@ const char* embedded_shader_text() {
 
 bool use_shader(const char* text, const char* name, std::string& error) {
     gl_load_procs(gl_procs);
-    auto create = gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv");
-    auto use = gl_lookup<PfnGlUseProgram>("glUseProgram");
     if (const char* missing = first_missing_entry_point()) {
         error = std::string("the OpenGL driver lacks ") + missing;
         return false;
     }
     // Built and checked as the program builds its own: the check writes the log to stderr.
-    const std::uint32_t program = create(kGlFragmentShader, 1, &text);
-    if (!CheckProgram(program, name)) {
+    const FragmentProgram program = create_checked_program(
+        gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv"), text, name);
+    if (!program.linked) {
         error = std::string("the shader ") + name + " did not compile or link (its log is above)";
         return false;
     }
-    use(program);
+    gl_lookup<PfnGlUseProgram>("glUseProgram")(program.name);
     return true;
 }
 

@@ -3,16 +3,20 @@
 // pixels read back are the frame the window would show at that play position.
 #pragma once
 
+#include "host/picture_size.h"
+#include "synth/sound_buffer.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace frame_renderer {
 
-inline constexpr int width = 640;
-inline constexpr int height = 420;
-inline constexpr std::size_t frame_bytes = std::size_t{width} * height * 4;
-inline constexpr double samples_per_second = 44100.0;
+// The picture and the clock of the program itself, under the names the tools use.
+inline constexpr int width = kPictureWidth;
+inline constexpr int height = kPictureHeight;
+inline constexpr std::size_t frame_bytes = kPictureBytes;
+inline constexpr double samples_per_second = kSampleRate;
 
 // Opens the headless context. False with a message when there is no usable OpenGL 4.3.
 bool open(std::string& error);

@@ -1,12 +1,10 @@
 #include "picture_options.h"
 
+#include "host/shader_file.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 bool parse_seconds(const std::string& text, double& seconds, std::string& error) {
     char* end = nullptr;
@@ -74,24 +72,11 @@ bool parse_pass(const std::string& text, int& pass, std::string& error) {
 }
 
 bool read_shader_file(const std::string& path, std::string& text, std::string& error) {
-    std::error_code status_error;
-    const auto status = std::filesystem::status(path, status_error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = "shader file \"" + path + "\" is not a regular file";
+    std::string reason;
+    if (::read_shader_file(path.c_str(), text, reason) != ShaderFileRead::loaded) {
+        error = "shader file \"" + path + "\" " + reason;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read shader file \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read shader file \"" + path + "\"";
-        return false;
-    }
-    text = contents.str();
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         error = "shader file \"" + path + "\" is empty";
         return false;

@@ -6,6 +6,7 @@
 #include "progress_line.h"
 #include "song_samples.h"
 #include "subcommands.h"
+#include "synth/sound_buffer.h"
 #include "video_capture.h"
 #include "video_plan.h"
 
@@ -155,7 +156,7 @@ int run_video(int argc, char** argv) {
     switch (outcome) {
     case CaptureOutcome::done:
         std::fprintf(stderr, "Wrote %s: %d frames, %.3f s of sound.\n", options.output.c_str(),
-                     plan.frame_count, plan.sample_frame_count / 44100.0);
+                     plan.frame_count, plan.sample_frame_count / double{kSampleRate});
         return 0;
     case CaptureOutcome::stopped:
         std::fprintf(stderr, "intro-render video: stopped; %s was not written.\n",

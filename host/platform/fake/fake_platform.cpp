@@ -1,11 +1,12 @@
 #include "host/platform/fake/fake_platform.h"
 
 #include "host/gl_api.h"
+#include "host/platform/posix/posix_file_status.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace fake {
 
@@ -320,14 +321,15 @@ GlProc sys_gl_proc_address(const char* name) {
             return named.proc;
         }
     }
-    return fake::unused_entry;
+    return reinterpret_cast<GlProc>(fake::unused_entry);
 }
 
 void sys_thread_start(void (*)(float*), float*) {
     log_call("sys_thread_start");
 }
 
-bool sys_audio_open(const WaveFormat& format) {
+bool sys_audio_open(const WaveFormat& format, const AudioSource& source) {
+    the_state.audio_source = source;
     log_call("sys_audio_open(tag %u, %u channels, %u Hz, %u bits)", format.format_tag,
              format.channels, format.samples_per_sec, format.bits_per_sample);
     return the_state.audio_available;
@@ -393,15 +395,11 @@ int sys_file_mtime(const char* path, std::int64_t& mtime) {
         }
         return found->second.error;
     }
-    struct stat status {};
-    if (stat(path, &status) != 0) {
-        return errno;
-    }
-    mtime = status.st_mtime;
-    return 0;
+    return posix_file_mtime(path, mtime);
 }
 
 void sys_exit_process(int code) {
-    log_call("sys_exit_process(%d)", code);
-    throw fake::ProcessExit{code};
+    // The host never ends the process itself; a test that gets here has found a fault.
+    std::fprintf(stderr, "sys_exit_process(%d) called by the host\n", code);
+    std::abort();
 }

@@ -18,11 +18,6 @@
 
 namespace fake {
 
-// Thrown by sys_exit_process, so that a test can run the whole program and see its exit code.
-struct ProcessExit {
-    int code;
-};
-
 struct FileTime {
     int error; // 0, or the error number to report
     std::int64_t mtime;
@@ -54,6 +49,7 @@ struct State {
 
     bool audio_available = true;
     std::uint32_t audio_samples = 0; // what the device reports as played
+    AudioSource audio_source{};      // as handed to sys_audio_open
 
     // Times reported for paths; a path not listed reports the real file system's time.
     std::map<std::string, FileTime> file_times;

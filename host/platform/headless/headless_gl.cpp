@@ -1,4 +1,4 @@
-#include "headless_gl.h"
+#include "host/platform/headless/headless_gl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -140,7 +140,7 @@ bool create_framebuffer(std::string& error) {
     }
     gen_renderbuffers(1, &session.colour);
     bind_renderbuffer(GL_RENDERBUFFER, session.colour);
-    renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, picture_width, picture_height);
+    renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, kPictureWidth, kPictureHeight);
     gen_framebuffers(1, &session.framebuffer);
     bind_framebuffer(GL_FRAMEBUFFER, session.framebuffer);
     attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, session.colour);
@@ -150,7 +150,7 @@ bool create_framebuffer(std::string& error) {
     }
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glViewport(0, 0, picture_width, picture_height);
+    glViewport(0, 0, kPictureWidth, kPictureHeight);
     return true;
 }
 
@@ -188,11 +188,11 @@ void* proc_address(const char* name) {
 }
 
 void read_pixels(std::span<std::uint8_t> rgba) {
-    if (rgba.size() < picture_bytes) {
+    if (rgba.size() < kPictureBytes) {
         return;
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, picture_width, picture_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 void finish() {

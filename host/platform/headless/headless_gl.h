@@ -7,16 +7,14 @@
 // back. Does not support: windows, presenting, resizing, input, sound.
 #pragma once
 
+#include "host/picture_size.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace headless {
-
-inline constexpr int picture_width = 640;
-inline constexpr int picture_height = 420;
-inline constexpr std::size_t picture_bytes = std::size_t{picture_width} * picture_height * 4;
 
 // Creates the display, context and framebuffer and makes them current. On failure returns false
 // with a message saying what failed and what to try; nothing is left open.
@@ -29,7 +27,7 @@ void close();
 void* proc_address(const char* name);
 
 // Waits for drawing to finish and copies the framebuffer into rgba: 640 x 420 RGBA8 pixels, the
-// bottom row first, as GL counts rows. rgba must hold picture_bytes.
+// bottom row first, as GL counts rows. rgba must hold kPictureBytes.
 void read_pixels(std::span<std::uint8_t> rgba);
 
 // Waits until every command sent so far has finished drawing.

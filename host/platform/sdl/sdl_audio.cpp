@@ -1,14 +1,13 @@
-// Sound through SDL2: the default output device in float32 stereo at 44,100 Hz, fed by a
+// Sound through SDL2: the default output device in float32 stereo, fed by a
 // callback that copies from the song buffer as it plays (SDL cannot read memory in place), and
 // the render thread as a detached SDL thread.
 #include "host/platform/sdl/stream_player.h"
 #include "host/platform/sys.h"
-#include "synth/render_song.h"
-#include "synth/sound_buffer.h"
 
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -22,11 +21,13 @@ std::int64_t now_ns() {
         .count();
 }
 
-StreamPlayer player(SoundBuffer, kSongFrames, rendered_frames, kSampleRate);
+// Made when the device opens, from the source the host hands over; the callback runs only after.
+std::optional<StreamPlayer> player;
+const float* song_start = nullptr;
 SDL_AudioDeviceID device = 0;
 
 void SDLCALL audio_callback(void*, Uint8* stream, int bytes) {
-    player.fill(reinterpret_cast<float*>(stream), static_cast<std::uint32_t>(bytes) / 8, now_ns());
+    player->fill(reinterpret_cast<float*>(stream), static_cast<std::uint32_t>(bytes) / 8, now_ns());
 }
 
 struct ThreadStart {
@@ -50,13 +51,16 @@ void sys_thread_start(void (*entry)(float*), float* argument) {
     }
 }
 
-bool sys_audio_open(const WaveFormat& format) {
+bool sys_audio_open(const WaveFormat& format, const AudioSource& source) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr,
                      "No sound: SDL could not start its audio (%s); the clock stands still. %s\n",
                      SDL_GetError(), kSilentRunHint);
         return false;
     }
+    song_start = source.samples;
+    player.emplace(source.samples, source.frame_count, source.finished_frames,
+                   format.samples_per_sec);
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.samples_per_sec);
     want.format = AUDIO_F32SYS;
@@ -71,7 +75,7 @@ bool sys_audio_open(const WaveFormat& format) {
                      SDL_GetError(), kSilentRunHint);
         return false;
     }
-    player.set_latency(have.samples);
+    player->set_latency(have.samples);
     return true;
 }
 
@@ -81,8 +85,8 @@ void sys_audio_write(WaveHeader& header) {
     if (device == 0) {
         return;
     }
-    const auto first_frame = static_cast<std::uint32_t>((header.data - SoundBuffer) / 2);
-    player.start(first_frame, header.length_bytes / 8, now_ns());
+    const auto first_frame = static_cast<std::uint32_t>((header.data - song_start) / 2);
+    player->start(first_frame, header.length_bytes / 8, now_ns());
     SDL_PauseAudioDevice(device, 0);
 }
 
@@ -90,13 +94,13 @@ void sys_audio_reset() {
     if (device == 0) {
         return;
     }
-    player.stop();
+    player->stop();
 }
 
 bool sys_audio_position(std::uint32_t& samples) {
     if (device == 0) {
         return false;
     }
-    samples = player.position(now_ns());
+    samples = player->position(now_ns());
     return true;
 }

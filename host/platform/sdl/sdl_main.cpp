@@ -1,5 +1,6 @@
 // The program's entry on systems served by SDL.
 #define SDL_MAIN_HANDLED
+#include "host/intro_main.h"
 #include "host/platform/sys.h"
 
 #include <SDL.h>
@@ -9,5 +10,5 @@ int main(int, char**) {
     // SDL it would become a close request, which the piece ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
-    intro_main();
+    sys_exit_process(intro_main());
 }

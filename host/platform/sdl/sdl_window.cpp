@@ -9,6 +9,7 @@
 // count as down when held now or pressed since the last query.
 // Does not support: a background brush (the first swap covers the window at once), display-mode
 // changes in windowed mode (there are none), system commands (SDL keeps the screen saver off).
+#include "host/picture_size.h"
 #include "host/platform/sys.h"
 
 #include <SDL.h>
@@ -143,7 +144,8 @@ SDL_Window* create_window(Uint32 flags) {
     // The deepest depth buffer the driver offers, starting from the 32 bits asked for.
     for (int depth : {32, 24, 16}) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
-        if (SDL_Window* window = SDL_CreateWindow("Intro", 0, 0, 640, 420, flags)) {
+        if (SDL_Window* window =
+                SDL_CreateWindow("Intro", 0, 0, kPictureWidth, kPictureHeight, flags)) {
             return window;
         }
     }

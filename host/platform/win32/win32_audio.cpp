@@ -31,7 +31,8 @@ void sys_thread_start(void (*entry)(float*), float* argument) {
     static_cast<void>(thread);
 }
 
-bool sys_audio_open(const WaveFormat& format) {
+// The device reads the buffer in place as it plays, so it needs no more than the headers give.
+bool sys_audio_open(const WaveFormat& format, const AudioSource&) {
     WAVEFORMATEX device_format{};
     device_format.wFormatTag = format.format_tag;
     device_format.nChannels = format.channels;

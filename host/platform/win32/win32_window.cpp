@@ -7,6 +7,7 @@
 // context (the driver's compatibility context, whatever version it offers). Does not: ask WGL for
 // a version or profile, or check that the context reaches OpenGL 4.3 (the host checks the entry
 // points it needs).
+#include "host/picture_size.h"
 #include "host/platform/sys.h"
 #include "host/platform/win32/win32_headers.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 420;
 constexpr COLORREF kBackgroundColour = 0x00102030;
 // WS_POPUP + WS_VISIBLE + WS_OVERLAPPEDWINDOW: framed, sizable, visible from its creation.
 constexpr DWORD kWindowedStyle = 0x90CF0000;
@@ -49,8 +48,8 @@ bool enter_fullscreen() {
     mode.dmSize = sizeof(mode);
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     mode.dmBitsPerPel = 32;
-    mode.dmPelsWidth = kClientWidth;
-    mode.dmPelsHeight = kClientHeight;
+    mode.dmPelsWidth = kPictureWidth;
+    mode.dmPelsHeight = kPictureHeight;
     if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
         return false;
     }
@@ -86,7 +85,7 @@ int sys_window_init(WindowHandles& handles, const PixelFormatDescriptor& format)
         style = WS_POPUP | WS_VISIBLE;
     }
 
-    RECT rect = {0, 0, kClientWidth, kClientHeight};
+    RECT rect = {0, 0, kPictureWidth, kPictureHeight};
     AdjustWindowRect(&rect, style, FALSE);
     const HWND window = CreateWindowExA(extended_style, handles.class_name, "Intro", style, 0, 0,
                                         rect.right - rect.left, rect.bottom - rect.top, nullptr,

@@ -1,12 +1,12 @@
-// Console, file status and process exit on a POSIX system. The process's console is the terminal
-// (or whatever) its standard streams were given at start: "reopening on the console" puts the
-// original descriptors back, "on the null device" points them at /dev/null.
+// Console, file status and process exit on a POSIX system, for every backend that runs on one. The
+// process's console is the terminal (or whatever) its standard streams were given at start:
+// "reopening on the console" puts the original descriptors back, "on the null device" points them
+// at /dev/null.
+#include "host/platform/posix/posix_file_status.h"
 #include "host/platform/sys.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,17 +73,12 @@ bool sys_std_reopen(StdStream stream, StdTarget target) {
 }
 
 int sys_file_mtime(const char* path, std::int64_t& mtime) {
-    struct stat status {};
-    if (stat(path, &status) != 0) {
-        return errno;
-    }
-    mtime = static_cast<std::int64_t>(status.st_mtime);
-    return 0;
+    return posix_file_mtime(path, mtime);
 }
 
 void sys_exit_process(int code) {
     // Without destructors or atexit handlers: the render thread and the audio callback may still
-    // be using the buffers and SDL's state.
+    // be using the buffers and the audio library's state.
     std::fflush(nullptr);
     _exit(code);
 }
