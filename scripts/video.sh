@@ -3,7 +3,7 @@
 # video of the piece:
 #   scripts/video.sh [OUT.mp4] [more intro-render video options, e.g. --fps 30 --to 20]
 # OUT.mp4 defaults to intro.mp4; it and every path among the options (--shader FILE) are read
-# from the folder the script is started in. The whole piece at 60 fps takes about 12 minutes on
+# from the folder the script is started in. The whole piece at 60 fps takes about 11-12 minutes on
 # two cores with software GL. The options: build-run/tools/intro-render/intro-render video --help
 set -euo pipefail
 if [[ "${1:-}" == --help || "${1:-}" == -h ]]; then
