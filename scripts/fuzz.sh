@@ -12,7 +12,10 @@ if [[ "${1:-}" == --help || "${1:-}" == -h ]]; then
   exit 0
 fi
 seconds=${1:-60}
-[[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2; }
+if ! [[ $seconds =~ ^[0-9]+$ ]]; then
+  echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 dir=build-fuzz
 
@@ -35,12 +38,16 @@ echo "== replaying the committed corpora"
 ctest --test-dir "$dir" --output-on-failure -L fuzz
 
 for name in "${targets[@]}"; do
-  corpus=fuzz/corpus/${name%_fuzz}
-  mkdir -p "$dir/corpus/${name%_fuzz}" "$dir/crashes/${name%_fuzz}"
+  short=${name%_fuzz}
+  mkdir -p "$dir/corpus/$short" "$dir/crashes/$short"
   echo "== fuzzing $name for ${seconds}s"
-  # Standard output closed: the readers report every file they load there.
-  "$dir/fuzz/$name" -max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1 \
-    -artifact_prefix="$dir/crashes/${name%_fuzz}/" "$dir/corpus/${name%_fuzz}" "$corpus" 2>"$dir/$name.log" ||
-    { tail -40 "$dir/$name.log"; echo "fuzz.sh: $name failed; the input is in $dir/crashes/${name%_fuzz}/" >&2; exit 1; }
-  grep -E '^(stat::number_of_executed_units|stat::new_units_added|#[0-9]+ +DONE)' "$dir/$name.log" || true
+  # Standard output closed (-close_fd_mask=1): the code under test may print for every input.
+  if ! "$dir/fuzz/$name" -max_total_time="$seconds" -close_fd_mask=1 \
+    -artifact_prefix="$dir/crashes/$short/" "$dir/corpus/$short" "fuzz/corpus/$short" \
+    2>"$dir/$name.log"; then
+    tail -40 "$dir/$name.log"
+    echo "fuzz.sh: $name failed; the input is in $dir/crashes/$short/" >&2
+    exit 1
+  fi
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$dir/$name.log" || true
 done
