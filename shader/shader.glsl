@@ -6,6 +6,12 @@
 // The host copies the framebuffer into `tex` after passes 0 and 1. The only clock is uU.x, the
 // audio play position in sample frames, so the picture follows the music, also after a seek.
 // The compatibility profile is declared because the shader writes gl_FragColor.
+//
+// Software rasterizers (Mesa's llvmpipe) run a group of pixels in lock-step: they run both sides
+// of every branch with the lanes masked off, so the straight code of all three passes costs time
+// in each pass. Only loops stop early, once no lane needs another round (after running at least
+// once). The heavy work of each pass therefore sits in loops whose counts are zero where the work
+// is not needed, and the straight code is kept short.
 
 layout(location = 0) uniform sampler2D tex;
 layout(location = 1) uniform ivec2 uU;
@@ -69,6 +75,10 @@ float value_noise(vec3 p) {
     return mix(mix(y0z0, y1z0, w.y), mix(y0z1, y1z1, w.y), w.z);
 }
 
+// value_noise at an integer point. There its weights are exactly 0, and mix(a, b, 0.0) returns a
+// exactly for the finite, non-negative hash values, so only the first corner's hash counts.
+float lattice_noise(vec3 g) { return hash_sin(7.0 * g.x + 157.0 * g.y + 113.0 * g.z); }
+
 float fbm(vec3 p) {
     float fine = value_noise(8.04 * p);
     return 0.5 * value_noise(2.01 * p) + 0.25 * value_noise(4.02 * p) +
@@ -122,8 +132,8 @@ FieldSample closer(FieldSample a, FieldSample b) { return a.distance < b.distanc
 // ---------------------------------------------------------------- the city
 
 float window_mask(vec3 v) {
-    return value_noise(floor(vec3(25.0 * v.x, 150.0 * v.y, 10.0 * v.z))) *
-           value_noise(floor(vec3(10.0 * v.x, 8.0 * v.y, 13.0 * v.z)));
+    return lattice_noise(floor(vec3(25.0 * v.x, 150.0 * v.y, 10.0 * v.z))) *
+           lattice_noise(floor(vec3(10.0 * v.x, 8.0 * v.y, 13.0 * v.z)));
 }
 
 // v: x and z within the cell in [0, 1), y the world height; cell: the cell's integer x and z.
@@ -139,7 +149,8 @@ float city_cell(vec3 v, vec2 cell) {
     d.z += 0.1 * (a3 - a0);
     float h = a2 * a3 + 2.0 * a0 + 0.5;
 
-    float block = box_dist(d, vec3(0.9 * hw, h, 0.8 * hw)) - 0.01 * value_noise(floor(100.0 * d));
+    float grain = lattice_noise(floor(100.0 * d));
+    float block = box_dist(d, vec3(0.9 * hw, h, 0.8 * hw)) - 0.01 * grain;
 
     float t = floor(20.0 * max(0.0, 2.0 * a1 - 1.0)) * 0.05;
     float m0q = floor(20.0 * m01.x) * 0.05;
@@ -253,13 +264,21 @@ void render_scene(out vec3 colour, out float depth) {
     }
     depth = dist;
 
+    // Only a hit needs a normal; a loop (unlike straight code) costs the other passes, where
+    // nothing hits, a single round.
+    bool hit = material > -1.0;
+    int normal_axes = hit ? 3 : 0;
     vec3 c;
-    if (material > -1.0) {
+    if (hit) {
         vec3 base = palette(mod(material, half_turn));
         // Differences against the ray length, not against the field at p.
-        vec3 n = normalize(vec3(dist - scene_field(p - vec3(0.0001, 0.0, 0.0)).distance,
-                                dist - scene_field(p - vec3(0.0, 0.0001, 0.0)).distance,
-                                dist - scene_field(p - vec3(0.0, 0.0, 0.0001)).distance));
+        vec3 n = vec3(0.0);
+        for (int axis = 0; axis < normal_axes; axis++) {
+            vec3 offset = vec3(0.0);
+            offset[axis] = 0.0001;
+            n[axis] = dist - scene_field(p - offset).distance;
+        }
+        n = normalize(n);
         vec3 r = dir - 2.0 * dot(n, dir) * n;
         float facing = dot(n, dir) + 1.0;
         float w = facing * facing;
@@ -271,12 +290,15 @@ void render_scene(out vec3 colour, out float depth) {
             c *= 1.01;
         }
         dir = normalize(r + roughness * normalize(random_dir(seed)));
-    } else {
-        c = sky_color(dir);
+    }
+    // A miss shows the sky of its own direction, the same sky that the fog blends in.
+    vec3 sky = sky_color(dir);
+    if (!hit) {
+        c = sky;
     }
 
     float g = exp(-0.12 * depth * depth);
-    colour = 10.0 * sky_color(dir) * (1.0 - g) + 0.1 * c * g;
+    colour = 10.0 * sky * (1.0 - g) + 0.1 * c * g;
 }
 
 void scene_pass() {
@@ -288,16 +310,28 @@ void scene_pass() {
 
 // ---------------------------------------------------------------- blur pass
 
+// Rows 153-265: the only rows whose texels the blur takes.
+const int band_first_row = 153;
+const int band_last_row = 265;
+// Only pixels of rows 151-267 have a tap inside the band (the disc of a pixel farther out does
+// not reach it), and their radius stays below 2.8: a tap with |dx| or |dy| of 3 or more
+// (dx^2 + dy^2 >= 9) never lies inside the disc. Taps outside the disc or the band are never
+// added, so walking only the -2..2 window, and of it only the band's rows, adds the same texels
+// in the same order as the full 17 x 17 window.
+const int blur_reach = 2;
+
 void blur_pass() {
-    // Taps stay inside rows 153-265; columns beyond the picture are clamped to its edge.
+    // Columns beyond the picture are clamped to its edge.
     float radius = max(1.5, abs(uv.y - 0.5) * 20.0);
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     vec4 sum = texture(tex, uv);
     float count = 1.0;
-    for (int dy = -8; dy <= 8; dy++) {
-        for (int dx = -8; dx <= 8; dx++) {
-            if (float(dx * dx + dy * dy) < radius * radius && gl_FragCoord.y + float(dy) > 153.0 &&
-                gl_FragCoord.y + float(dy) < 266.0) {
+    // Empty outside rows 151-267, which thus keep their own texel.
+    int first_dy = max(-blur_reach, band_first_row - pixel.y);
+    int last_dy = min(blur_reach, band_last_row - pixel.y);
+    for (int dy = first_dy; dy <= last_dy; dy++) {
+        for (int dx = -blur_reach; dx <= blur_reach; dx++) {
+            if (float(dx * dx + dy * dy) < radius * radius) {
                 ivec2 tap = ivec2(clamp(pixel.x + dx, 0, int(resolution.x) - 1), pixel.y + dy);
                 sum += texelFetch(tex, tap, 0);
                 count += 1.0;
@@ -309,15 +343,31 @@ void blur_pass() {
 
 // ---------------------------------------------------------------- grade pass
 
+// A grade-pass tap of the fringing: each channel at its own scale.
+vec3 fringe_tap(vec3 scale) {
+    return vec3(texture(tex, clamp(uv * scale.r, 0.0, 1.0)).r,
+                texture(tex, clamp(uv * scale.g, 0.0, 1.0)).g,
+                texture(tex, clamp(uv * scale.b, 0.0, 1.0)).b);
+}
+
 void grade_pass() {
-    // Per-channel scaling about the texture origin gives the colour fringes.
-    vec3 scale = vec3(1.0);
+    // Per-channel scaling about the texture origin gives the colour fringes: tap k scales by
+    // fringe_step^k. Mesa's compiler unrolls a literal 16-step product loop by two and folds it
+    // into two chains, even and odd taps, each stepping by fringe_step^2. The taps follow the
+    // same chains, so every scale carries the same rounding and every tap samples exactly where
+    // that folded loop does.
+    const vec3 fringe_step = vec3(0.9997, 0.99998, 1.0 / 0.9997);
+    vec3 even_scale = vec3(1.0);
+    vec3 odd_scale = fringe_step;
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 16; i++) {
-        sum.r += texture(tex, clamp(uv * scale.r, 0.0, 1.0)).r;
-        sum.g += texture(tex, clamp(uv * scale.g, 0.0, 1.0)).g;
-        sum.b += texture(tex, clamp(uv * scale.b, 0.0, 1.0)).b;
-        scale *= vec3(0.9997, 0.99998, 1.0 / 0.9997);
+    // 8 pairs of taps here and none in the other passes (see the note at the top), counted at
+    // run time: a constant count would be unrolled into straight code.
+    int tap_pairs = uU.y == 0 || uU.y == 1 ? 0 : 8;
+    for (int i = 0; i < tap_pairs; i++) {
+        sum += fringe_tap(even_scale);
+        sum += fringe_tap(odd_scale);
+        even_scale *= fringe_step * fringe_step;
+        odd_scale *= fringe_step * fringe_step;
     }
     vec3 c = sum / 16.0;
 
