@@ -1,24 +1,11 @@
 #include "patch_check.h"
 
+#include "send_target.h"
+#include "unit_table.h"
+
 #include <cstdio>
 
 namespace {
-
-struct StackEffect {
-    int pops;
-    int pushes;
-    int peak; // most entries the unit occupies above its starting depth while it runs
-};
-
-// Indexed by opcode. The oscillator's gate, the stereo delay and a consuming send differ.
-constexpr StackEffect kStackEffects[kOpcodeCount + 1] = {
-    {0, 0, 0}, {0, 1, 4}, {0, 1, 5}, {2, 1, 0}, {1, 1, 3}, {1, 2, 1},
-    {2, 0, 1}, {0, 0, 2}, {0, 1, 1}, {0, 2, 2}, {2, 0, 0},
-};
-constexpr int kExtraBytes[kOpcodeCount + 1] = {0, 0, 1, 0, 2, 0, 0, 2, 0, 1, 0};
-
-constexpr std::uint8_t kGateWave = 0x04;
-constexpr std::uint8_t kSineWave = 0x40;
 
 template <typename... Args>
 std::string describe(int voice, int command, const char* format, Args... args) {
@@ -27,14 +14,6 @@ std::string describe(int voice, int command, const char* format, Args... args) {
     char message[220];
     std::snprintf(message, sizeof message, "voice %d, command %d: %s", voice, command, reason);
     return message;
-}
-
-int delay_taps(int taps_byte) {
-    int taps = 1;
-    while (taps_byte - 2 * taps > 0) {
-        ++taps;
-    }
-    return taps;
 }
 
 } // namespace
@@ -46,13 +25,13 @@ std::optional<std::string> check_patch(const Song& song) {
     std::size_t value_pos = 0;
     int depth = 0;
     int lines_taken = 0;
-
-    if (song.voice_count < 0 || song.voice_count > kVoiceCount) {
+    if (song.voice_count < 1 || song.voice_count > kVoiceCount) {
         char message[80];
-        std::snprintf(message, sizeof message, "the song runs %d voices; the state holds 0 to %d",
+        std::snprintf(message, sizeof message, "the patch runs %d voices; 1 to %d exist",
                       song.voice_count, kVoiceCount);
         return message;
     }
+
     for (int voice = 0; voice < song.voice_count; ++voice) {
         for (int k = 0;; ++k) {
             if (command_pos >= commands.size()) {
@@ -74,21 +53,21 @@ std::optional<std::string> check_patch(const Song& song) {
             if (opcode > kOpcodeCount) {
                 return describe(voice, k, "opcode %d is above %d", opcode, kOpcodeCount);
             }
-            const std::size_t needed =
-                param_counts[opcode] + static_cast<std::size_t>(kExtraBytes[opcode]);
+            const UnitDescriptor& unit = unit_descriptors[opcode];
+            const auto needed = static_cast<std::size_t>(unit.param_count + unit.own_bytes);
             if (value_pos + needed > values.size()) {
                 return describe(voice, k,
                                 "the value stream is too short (%zu bytes needed, %zu left)",
                                 needed, values.size() - value_pos);
             }
-            const std::uint8_t* own = values.data() + value_pos + param_counts[opcode];
+            const std::uint8_t* own = values.data() + value_pos + unit.param_count;
             value_pos += needed;
 
-            StackEffect effect = kStackEffects[opcode];
+            StackEffect effect = unit.stack;
             switch (opcode) {
-            case 2: {
-                const bool gate = (own[0] & kGateWave) != 0;
-                if (gate == ((own[0] & kSineWave) != 0)) {
+            case kOpOscillator: {
+                const bool gate = (own[0] & kOscillatorGate) != 0;
+                if (gate == ((own[0] & kOscillatorSine) != 0)) {
                     return describe(voice, k, "oscillator flags 0x%02X select %s waveform", own[0],
                                     gate ? "more than one" : "no");
                 }
@@ -97,7 +76,7 @@ std::optional<std::string> check_patch(const Song& song) {
                 }
                 break;
             }
-            case 4: {
+            case kOpDelay: {
                 const int taps = delay_taps(static_cast<std::int8_t>(own[1]));
                 const int lines = stereo ? 2 * taps : taps;
                 if (stereo) {
@@ -115,21 +94,22 @@ std::optional<std::string> check_patch(const Song& song) {
                 lines_taken += lines;
                 break;
             }
-            case 7: {
-                const unsigned target = own[0] | (own[1] << 8);
-                const unsigned block = (target >> 4) & 0x7FF;
-                if ((target & 0x8000) == 0 && block > kUnitSlots) {
-                    return describe(voice, k, "local send block %u is above %d", block, kUnitSlots);
+            case kOpSend: {
+                const SendTarget target =
+                    decode_send_target(static_cast<std::uint16_t>(own[0] | (own[1] << 8)));
+                if (!target.global && target.block > kUnitSlots) {
+                    return describe(voice, k, "local send block %d is above %d", target.block,
+                                    kUnitSlots);
                 }
                 if (depth < 1) {
                     return describe(voice, k, "the send finds the signal stack empty");
                 }
-                if ((target & 0x0008) != 0) {
+                if (target.consume) {
                     effect = {1, 0, 1};
                 }
                 break;
             }
-            case 9:
+            case kOpIn:
                 if (own[0] > 6) {
                     return describe(voice, k, "op_in channel %d is above 6", own[0]);
                 }

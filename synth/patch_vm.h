@@ -7,7 +7,6 @@
 #include <cstdint>
 
 inline constexpr int kSignalStackSize = 8;
-inline constexpr int kOpcodeCount = 10;
 
 // Signal values, carried in double precision. The top is the left value of a stereo pair. It is
 // not cleared between voices or frames: a balanced patch leaves it empty.
@@ -41,10 +40,6 @@ struct UnitContext {
 };
 
 using UnitRoutine = void (*)(UnitContext&);
-
-// Indexed by opcode; entry 0 (end of instrument) is never called.
-extern const UnitRoutine opcode_handlers[kOpcodeCount + 1];
-extern const std::uint8_t param_counts[kOpcodeCount + 1];
 
 struct Patch {
     const std::uint8_t* commands;

@@ -1,16 +1,10 @@
 #include "sequencer.h"
 
-#include "render_song.h"
 #include "sound_buffer.h"
 
 #include <cstring>
 
-SynthState synth_state;
-alignas(64) float SoundBuffer[kSoundBufferFloats];
-
 namespace {
-
-std::atomic<std::uint32_t> finished_frames{0};
 
 // A note-on restarts the whole voice: every word but the note goes back to zero.
 void start_note(Voice& voice, std::uint8_t note) {
@@ -41,7 +35,15 @@ void render_frame(SynthState& state, RenderCursor& cursor, const Song& song, flo
     if (cursor.song_sample % kRowFrames == 0) {
         update_voices(state, song, cursor.song_sample / kRowFrames);
     }
-    run_vm(state, cursor.stack, song.patch(), song.voice_count, cursor.song_sample);
+    PatchPlan& plan = cursor.plan;
+    if (cursor.machine == PatchMachine::kPlan && (plan.state != &state || plan.song != &song)) {
+        build_patch_plan(song, state, plan);
+    }
+    if (cursor.machine == PatchMachine::kPlan && plan.usable) {
+        run_patch_plan(plan, cursor.stack, cursor.song_sample);
+    } else {
+        run_vm(state, cursor.stack, song.patch(), song.voice_count, cursor.song_sample);
+    }
     float* out = destination + 2 * std::size_t{cursor.song_sample};
     out[0] = state.outputs[0];
     out[1] = state.outputs[1];
@@ -59,13 +61,4 @@ void render_rows(SynthState& state, RenderCursor& cursor, const Song& song, floa
             published->store(cursor.song_sample, std::memory_order_release);
         }
     }
-}
-
-void render_song(float* destination) {
-    RenderCursor cursor;
-    render_rows(synth_state, cursor, the_song, destination, kSongRows, &finished_frames);
-}
-
-std::uint32_t rendered_frames() {
-    return finished_frames.load(std::memory_order_acquire);
 }

@@ -1,3 +1,4 @@
+#include "patch_plan.h"
 #include "synth_constants.h"
 #include "units.h"
 
@@ -12,60 +13,68 @@ double flush(double x) {
 
 struct DelayParams {
     double pregain, dry, feedback, damp;
-    int taps_byte; // signed: 0 or >= 128 still runs one tap
-    std::uint32_t write_position;
 };
 
-// One channel: feedback combs with a one-pole low-pass in each loop, summed with the dry signal,
-// then the channel's DC blocker, whose state sits in the line of its last tap.
-double channel_pass(UnitContext& c, const DelayParams& dp, int& table_index, double x) {
+DelayParams delay_params(const float* params) {
+    return {params[0], params[1], params[2], params[3]};
+}
+
+// One channel on the next `taps` lines from `line`, with their lengths from `length`:
+// feedback combs with a one-pole low-pass in each loop, summed with the dry signal, then the
+// channel's DC blocker, whose state sits in the line of its last tap.
+double channel_pass(const DelayParams& dp, DelayLine* line, const std::uint16_t* length, int taps,
+                    std::uint32_t t, double x) {
     const double in = x * dp.pregain * dp.pregain;
     double out = x * dp.dry;
-    DelayLine* line = c.state->delay_lines + c.delay_cursor;
-    const std::uint16_t* length = c.delay_times + table_index;
-    const std::uint32_t t = dp.write_position;
-    int taps = 0;
-    for (;; ++line, ++length) {
+    for (int tap = 0; tap < taps; ++tap, ++line, ++length) {
         const double r = line->ring[(t - *length) & 0xFFFFu];
         out += r;
         double f = r * (1.0 - dp.damp) + dp.damp * static_cast<double>(line->damp_state);
         f = flush(f);
         line->damp_state = static_cast<float>(f);
         line->ring[t] = static_cast<float>(f * dp.feedback + in);
-        if (dp.taps_byte - 2 * ++taps <= 0) {
-            break;
-        }
     }
-    c.delay_cursor += taps;
-    table_index += taps;
+    DelayLine& last = line[-1];
 
     const double pole = synth_constants.pole;
     double y =
-        (pole * static_cast<double>(line->dc_state[1]) - static_cast<double>(line->dc_state[0])) +
+        (pole * static_cast<double>(last.dc_state[1]) - static_cast<double>(last.dc_state[0])) +
         out;
-    line->dc_state[0] = static_cast<float>(out);
+    last.dc_state[0] = static_cast<float>(out);
     y = flush(y);
-    line->dc_state[1] = static_cast<float>(y);
+    last.dc_state[1] = static_cast<float>(y);
     return y;
+}
+
+// Mono: the top value. Stereo: the right value (below the top) first, then the left one on the
+// lines and delay_times entries that follow the right channel's.
+void delay(const DelayParams& dp, DelayLine* lines, const std::uint16_t* lengths, int taps,
+           bool stereo, std::uint32_t t, SignalStack& stack) {
+    if (stereo) {
+        double& right = stack.values[stack.depth - 2];
+        right = channel_pass(dp, lines, lengths, taps, t, right);
+        lines += taps;
+        lengths += taps;
+    }
+    double& left = stack.top();
+    left = channel_pass(dp, lines, lengths, taps, t, left);
+}
+
+template <bool stereo> void plan_delay(const PlanStep& s, PlanFrame& f) {
+    delay(delay_params(decode_params<kOpDelay>(s)), s.lines, s.lengths, s.taps, stereo,
+          f.write_position, *f.stack);
 }
 
 } // namespace
 
 void op_delay(UnitContext& c) {
     const std::uint16_t word = c.take_word();
-    const float* params = c.voice->params;
-    const DelayParams dp{params[0],
-                         params[1],
-                         params[2],
-                         params[3],
-                         static_cast<std::int8_t>(word >> 8),
-                         c.song_sample & 0xFFFFu};
-    int table_index = word & 0xFF;
-    if (c.stereo) {
-        // Right (below the top) first; the left pass continues where it stopped.
-        double& right = c.stack->values[c.stack->depth - 2];
-        right = channel_pass(c, dp, table_index, right);
-    }
-    double& left = c.stack->top();
-    left = channel_pass(c, dp, table_index, left);
+    const int taps = delay_taps(static_cast<std::int8_t>(word >> 8));
+    delay(delay_params(c.voice->params), c.state->delay_lines + c.delay_cursor,
+          c.delay_times + (word & 0xFF), taps, c.stereo, c.song_sample & 0xFFFFu, *c.stack);
+    c.delay_cursor += c.stereo ? 2 * taps : taps;
+}
+
+PlanRoutine plan_delay_routine(bool stereo) {
+    return stereo ? plan_delay<true> : plan_delay<false>;
 }

@@ -1,87 +1,133 @@
-// The units that combine and route signals rather than generate them.
+// The units that combine and route signals rather than generate them. Each is written once, over
+// the signal stack, its parameters and the words it touches; op_* adapts it to run_vm's context
+// and plan_* to a plan step.
+#include "patch_plan.h"
+#include "send_target.h"
 #include "synth_constants.h"
 #include "units.h"
 
 namespace {
 
-constexpr std::uint16_t kGlobalBit = 0x8000;
-constexpr std::uint16_t kConsumeBit = 0x0008;
-
 void add_into(float& word, double x) {
     word = static_cast<float>(static_cast<double>(word) + x);
 }
 
-// The word a send target names: 16 * block + 8 + port from its base, decoded into the record's
-// fields rather than by casting the records to a word array.
-float& send_target(SynthState& state, Voice& voice, std::uint16_t target) {
-    const int port = target & 7;
-    const int block = (target >> 4) & 0x7FF;
-    const bool global = (target & kGlobalBit) != 0;
-    if (global && block == 0) {
-        return state.outputs[port];
-    }
-    // Globally, voice v starts at block 64v + 1.
-    Voice& base_voice = global ? state.voices[(block - 1) / 64] : voice;
-    const int voice_block = global ? (block - 1) % 64 : block;
-    if (voice_block == 0) {
-        return base_voice.params[6 + port]; // voice words 8..15, beyond every unit's parameters
-    }
-    return base_voice.units[voice_block - 1].ports[port];
+void mul(SignalStack& stack) {
+    const double a = stack.pop();
+    const double b = stack.pop();
+    stack.push(a * b);
+}
+
+void pan(SignalStack& stack, const float* params) {
+    const double panning = params[0];
+    const double x = stack.pop();
+    stack.push(panning * x);         // right
+    stack.push((1.0 - panning) * x); // left, on top
+}
+
+void send(SignalStack& stack, const float* params, bool consume, float& word) {
+    const double amount = params[0];
+    const double x = consume ? stack.pop() : stack.top();
+    const double bipolar = (amount - static_cast<double>(synth_constants.half)) * 2.0;
+    add_into(word, bipolar * x);
+}
+
+void out(SignalStack& stack, const float* params, float* outputs) {
+    const double gain = params[0];
+    const double left = stack.pop();
+    const double right = stack.pop();
+    add_into(outputs[0], left * gain);
+    add_into(outputs[1], right * gain);
+}
+
+void out_aux(SignalStack& stack, const float* params, float* outputs) {
+    const double outgain = params[0];
+    const double auxgain = params[1];
+    const double left = stack.pop();
+    const double right = stack.pop();
+    add_into(outputs[0], left * outgain);
+    add_into(outputs[2], left * auxgain);
+    add_into(outputs[1], right * outgain);
+    add_into(outputs[3], right * auxgain);
+}
+
+void in(SignalStack& stack, float* outputs, int channel) {
+    stack.push(outputs[channel + 1]);
+    stack.push(outputs[channel]); // left, on top
+    outputs[channel] = 0.0f;
+    outputs[channel + 1] = 0.0f;
+}
+
+void load_note(SignalStack& stack, std::int32_t note) {
+    const double scale = synth_constants.param_scale;
+    const double half = synth_constants.half;
+    stack.push((note * scale - half) * 2.0);
+}
+
+template <bool consume> void plan_send(const PlanStep& s, PlanFrame& f) {
+    send(*f.stack, decode_params<kOpSend>(s), consume, *s.send_word);
 }
 
 } // namespace
 
 void op_mul(UnitContext& c) {
-    const double a = c.stack->pop();
-    const double b = c.stack->pop();
-    c.stack->push(a * b);
+    mul(*c.stack);
 }
 
 void op_pan(UnitContext& c) {
-    const double panning = c.voice->params[0];
-    const double x = c.stack->pop();
-    c.stack->push(panning * x);         // right
-    c.stack->push((1.0 - panning) * x); // left, on top
+    pan(*c.stack, c.voice->params);
 }
 
 void op_send(UnitContext& c) {
-    const std::uint16_t target = c.take_word();
-    const double amount = c.voice->params[0];
-    const double x = (target & kConsumeBit) != 0 ? c.stack->pop() : c.stack->top();
-    const double bipolar = (amount - static_cast<double>(synth_constants.half)) * 2.0;
-    add_into(send_target(*c.state, *c.voice, target), bipolar * x);
+    const SendTarget target = decode_send_target(c.take_word());
+    const auto running_voice = static_cast<int>(c.voice - c.state->voices);
+    send(*c.stack, c.voice->params, target.consume,
+         send_target_word(*c.state, locate_send_target(target, running_voice)));
 }
 
 void op_out(UnitContext& c) {
-    const double gain = c.voice->params[0];
-    const double left = c.stack->pop();
-    const double right = c.stack->pop();
-    add_into(c.state->outputs[0], left * gain);
-    add_into(c.state->outputs[1], right * gain);
+    out(*c.stack, c.voice->params, c.state->outputs);
 }
 
 void op_out_aux(UnitContext& c) {
-    const double outgain = c.voice->params[0];
-    const double auxgain = c.voice->params[1];
-    const double left = c.stack->pop();
-    const double right = c.stack->pop();
-    add_into(c.state->outputs[0], left * outgain);
-    add_into(c.state->outputs[2], left * auxgain);
-    add_into(c.state->outputs[1], right * outgain);
-    add_into(c.state->outputs[3], right * auxgain);
+    out_aux(*c.stack, c.voice->params, c.state->outputs);
 }
 
 void op_in(UnitContext& c) {
-    const int channel = c.take_byte();
-    float* outputs = c.state->outputs;
-    c.stack->push(outputs[channel + 1]);
-    c.stack->push(outputs[channel]); // left, on top
-    outputs[channel] = 0.0f;
-    outputs[channel + 1] = 0.0f;
+    in(*c.stack, c.state->outputs, c.take_byte());
 }
 
 void op_load_note(UnitContext& c) {
-    const double scale = synth_constants.param_scale;
-    const double half = synth_constants.half;
-    c.stack->push((c.voice->note * scale - half) * 2.0);
+    load_note(*c.stack, c.voice->note);
+}
+
+void plan_mul(const PlanStep& s, PlanFrame& f) {
+    decode_params<kOpMul>(s);
+    mul(*f.stack);
+}
+
+void plan_pan(const PlanStep& s, PlanFrame& f) {
+    pan(*f.stack, decode_params<kOpPan>(s));
+}
+
+PlanRoutine plan_send_routine(bool consume) {
+    return consume ? plan_send<true> : plan_send<false>;
+}
+
+void plan_out(const PlanStep& s, PlanFrame& f) {
+    out(*f.stack, decode_params<kOpOut>(s), f.state->outputs);
+}
+
+void plan_out_aux(const PlanStep& s, PlanFrame& f) {
+    out_aux(*f.stack, decode_params<kOpOutAux>(s), f.state->outputs);
+}
+
+void plan_in(const PlanStep& s, PlanFrame& f) {
+    decode_params<kOpIn>(s);
+    in(*f.stack, f.state->outputs, s.channel);
+}
+
+void plan_load_note(const PlanStep& s, PlanFrame& f) {
+    decode_params<kOpLoadNote>(s);
+    load_note(*f.stack, s.voice->note);
 }

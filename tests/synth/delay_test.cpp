@@ -23,7 +23,7 @@ int lines_written(PatchRig& rig) {
 
 TEST(Delay, OneTapEchoesEveryDelayLengthScaledByFeedback) {
     // pregain 1, dry 0, feedback 0.5, no damping, 5 frames.
-    PatchRig rig = delay_rig(mono(kDelay), {128, 0, 64, 0, 0, 1}, {5});
+    PatchRig rig = delay_rig(mono(kOpDelay), {128, 0, 64, 0, 0, 1}, {5});
     const DelayLine& line = rig.state->delay_lines[0];
     for (int t = 0; t < 40; ++t) {
         rig.frame({t == 0 ? 1.0 : 0.0});
@@ -35,8 +35,8 @@ TEST(Delay, OneTapEchoesEveryDelayLengthScaledByFeedback) {
 
 TEST(Delay, DcBlockerPassesStepsAndImpulsesAsAHighPass) {
     // dry 1, pregain 0: only the DC blocker acts.
-    PatchRig step = delay_rig(mono(kDelay), {0, 128, 0, 0, 0, 1}, {100});
-    PatchRig impulse = delay_rig(mono(kDelay), {0, 128, 0, 0, 0, 1}, {100});
+    PatchRig step = delay_rig(mono(kOpDelay), {0, 128, 0, 0, 0, 1}, {100});
+    PatchRig impulse = delay_rig(mono(kOpDelay), {0, 128, 0, 0, 0, 1}, {100});
     EXPECT_EQ(step.frame({1.0}), 1.0);
     EXPECT_EQ(step.frame({1.0}), 0.99609375);
     EXPECT_EQ(step.frame({1.0}), 0.99609375 * 0.99609375);
@@ -51,7 +51,7 @@ TEST(Delay, DcBlockerPassesStepsAndImpulsesAsAHighPass) {
 }
 
 TEST(Delay, DecayingStatesSettleWithoutEverBecomingSubnormal) {
-    PatchRig rig = delay_rig(mono(kDelay), {128, 128, 120, 100, 0, 1}, {3});
+    PatchRig rig = delay_rig(mono(kOpDelay), {128, 128, 120, 100, 0, 1}, {3});
     rig.frame({1.0});
     const DelayLine& line = rig.state->delay_lines[0];
     double last = 1.0;
@@ -76,12 +76,12 @@ TEST(Delay, TapsByteGivesTapsPerChannel) {
     };
     for (const Case c :
          {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{15, 8}, Case{16, 8}, Case{0, 1}, Case{200, 1}}) {
-        PatchRig mono_rig = delay_rig(mono(kDelay), {128, 0, 0, 0, 0, c.taps_byte},
+        PatchRig mono_rig = delay_rig(mono(kOpDelay), {128, 0, 0, 0, 0, c.taps_byte},
                                       std::vector<std::uint16_t>(17, 7));
         mono_rig.frame({1.0});
         EXPECT_EQ(lines_written(mono_rig), c.taps) << +c.taps_byte;
         if (2 * c.taps <= kDelayLineCount) {
-            PatchRig stereo_rig = delay_rig(stereo(kDelay), {128, 0, 0, 0, 0, c.taps_byte},
+            PatchRig stereo_rig = delay_rig(stereo(kOpDelay), {128, 0, 0, 0, 0, c.taps_byte},
                                             std::vector<std::uint16_t>(17, 7));
             stereo_rig.frame({1.0, 1.0});
             EXPECT_EQ(lines_written(stereo_rig), 2 * c.taps) << +c.taps_byte;
@@ -95,7 +95,7 @@ TEST(Delay, StereoRunsRightThenLeftOnConsecutiveLinesAndTableEntries) {
         times[i] = static_cast<std::uint16_t>(10 + i);
     }
     // delay_index 1, 8 taps per channel: right = entries 1..8 on lines 0..7, left = 9..16 on 8..15.
-    PatchRig rig = delay_rig(stereo(kDelay), {128, 128, 0, 0, 1, 15}, times);
+    PatchRig rig = delay_rig(stereo(kOpDelay), {128, 128, 0, 0, 1, 15}, times);
     rig.frame({2.0, 3.0}); // right below, left on top
     for (int d = 0; d < 17; ++d) {
         const float expected = d < 8 ? 2.0f : d < 16 ? 3.0f : 0.0f;
@@ -118,7 +118,7 @@ TEST(Delay, StereoRunsRightThenLeftOnConsecutiveLinesAndTableEntries) {
 
 TEST(Delay, TwoDelayUnitsTakeConsecutiveLinesEveryFrame) {
     // The first unit passes its input on dry, so the second sees the impulse at once.
-    PatchRig rig({mono(kDelay), mono(kDelay), 0}, {128, 128, 0, 0, 0, 3, 128, 0, 0, 0, 2, 1},
+    PatchRig rig({mono(kOpDelay), mono(kOpDelay), 0}, {128, 128, 0, 0, 0, 3, 128, 0, 0, 0, 2, 1},
                  {4, 4, 9});
     for (int t = 0; t < 10; ++t) {
         rig.frame({t == 0 ? 1.0 : 0.0});
@@ -129,7 +129,7 @@ TEST(Delay, TwoDelayUnitsTakeConsecutiveLinesEveryFrame) {
 }
 
 TEST(Delay, LengthZeroDelaysByAWholeRing) {
-    PatchRig rig = delay_rig(mono(kDelay), {128, 0, 0, 0, 0, 1}, {0});
+    PatchRig rig = delay_rig(mono(kOpDelay), {128, 0, 0, 0, 0, 1}, {0});
     rig.frame({1.0});
     const DelayLine& line = rig.state->delay_lines[0];
     for (int t = 1; t < 65'536; ++t) {

@@ -7,7 +7,7 @@ namespace {
 
 PatchRig envelope_rig(std::uint8_t attack, std::uint8_t decay, std::uint8_t sustain,
                       std::uint8_t release, std::uint8_t gain = 128) {
-    return PatchRig({mono(kEnvelope), 0}, {attack, decay, sustain, release, gain});
+    return PatchRig({mono(kOpEnvelope), 0}, {attack, decay, sustain, release, gain});
 }
 
 std::int32_t stage(PatchRig& rig) {
@@ -94,7 +94,7 @@ TEST(Envelope, ReleaseCountOfTwoStillMeansReleasedAndSlowestReleaseIsTwoToMinus2
 
 TEST(Envelope, StereoFlagChangesNothing) {
     PatchRig a = envelope_rig(100, 64, 64, 64);
-    PatchRig b({stereo(kEnvelope), 0}, {100, 64, 64, 64, 128});
+    PatchRig b({stereo(kOpEnvelope), 0}, {100, 64, 64, 64, 128});
     for (int k = 0; k < 50; ++k) {
         ASSERT_EQ(a.frame(), b.frame());
     }

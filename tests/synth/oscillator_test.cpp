@@ -12,7 +12,7 @@ constexpr std::uint8_t kGate = 0x04;
 // One oscillator unit: transpose, detune, phase_offset, color, shape, gain, flags.
 PatchRig oscillator_rig(std::uint8_t detune, std::uint8_t phase_offset, std::uint8_t color,
                         std::uint8_t shape, std::uint8_t flags, int note = 81) {
-    PatchRig rig({mono(kOscillator), 0}, {64, detune, phase_offset, color, shape, 128, flags});
+    PatchRig rig({mono(kOpOscillator), 0}, {64, detune, phase_offset, color, shape, 128, flags});
     rig.voice().note = note;
     return rig;
 }
@@ -139,8 +139,8 @@ TEST(Oscillator, GatePassesTwoAndThreeShareSlotWordsAndFeedTheUnitsOwnPorts) {
 }
 
 TEST(Oscillator, StereoFlagChangesNothing) {
-    PatchRig a({mono(kOscillator), 0}, {70, 90, 10, 50, 80, 100, kSine | 2});
-    PatchRig b({stereo(kOscillator), 0}, {70, 90, 10, 50, 80, 100, kSine | 2});
+    PatchRig a({mono(kOpOscillator), 0}, {70, 90, 10, 50, 80, 100, kSine | 2});
+    PatchRig b({stereo(kOpOscillator), 0}, {70, 90, 10, 50, 80, 100, kSine | 2});
     a.voice().note = b.voice().note = 40;
     for (int k = 0; k < 100; ++k) {
         ASSERT_EQ(a.frame(), b.frame());

@@ -95,11 +95,8 @@ TEST(PatchCheck, RefusesEachKindOfMalformedPatchNamingVoiceAndCommand) {
          {64, 8, 0},
          1,
          "voice 0, command 2: command byte 1 is opcode 0, which has no unit"},
-        {"more voices than the state holds",
-         std::vector<std::uint8_t>(33, 0),
-         {},
-         33,
-         "the song runs 33 voices; the state holds 0 to 32"},
+        {"no voice", {0}, {}, 0, "the patch runs 0 voices; 1 to 32 exist"},
+        {"more voices than SynthState holds", {0}, {}, 33, "the patch runs 33 voices"},
     };
     for (const Case& c : cases) {
         const auto fault = check(c.commands, c.values, c.voices);

@@ -3,6 +3,7 @@
 
 #include "patch_vm.h"
 #include "synth_state.h"
+#include "unit_table.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,23 +29,10 @@ struct PatchRig {
     double frame(std::vector<double> inputs = {});
 };
 
-// Command byte of an opcode.
-constexpr std::uint8_t mono(int opcode) {
-    return static_cast<std::uint8_t>(opcode * 2);
+// Command bytes of an opcode.
+constexpr std::uint8_t mono(Opcode opcode) {
+    return command_byte(opcode, false);
 }
-constexpr std::uint8_t stereo(int opcode) {
-    return static_cast<std::uint8_t>(opcode * 2 + 1);
+constexpr std::uint8_t stereo(Opcode opcode) {
+    return command_byte(opcode, true);
 }
-
-enum Opcode : int {
-    kEnvelope = 1,
-    kOscillator = 2,
-    kMul = 3,
-    kDelay = 4,
-    kPan = 5,
-    kOutAux = 6,
-    kSend = 7,
-    kLoadNote = 8,
-    kIn = 9,
-    kOut = 10,
-};

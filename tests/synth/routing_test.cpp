@@ -26,7 +26,7 @@ TEST(Pan, SplitsLinearlyWithLeftOnTop) {
         double right, left;
     };
     for (const Case c : {Case{0, 0.0, 2.0}, Case{128, 2.0, 0.0}, Case{64, 1.0, 1.0}}) {
-        PatchRig rig({mono(kPan), 0}, {c.panning});
+        PatchRig rig({mono(kOpPan), 0}, {c.panning});
         rig.stack.push(2.0);
         run_vm(*rig.state, rig.stack, {rig.commands.data(), rig.values.data(), nullptr}, 1, 0);
         ASSERT_EQ(rig.stack.depth, 2);
@@ -36,12 +36,12 @@ TEST(Pan, SplitsLinearlyWithLeftOnTop) {
 }
 
 TEST(Mul, MultipliesTheTopTwo) {
-    PatchRig rig({mono(kMul), 0}, {});
+    PatchRig rig({mono(kOpMul), 0}, {});
     EXPECT_EQ(rig.frame({3.0, -0.25}), -0.75);
 }
 
 TEST(Outputs, OutAndOutAuxAlwaysTakeAPairAndAddIntoTheirWords) {
-    for (std::uint8_t command : {mono(kOut), stereo(kOut)}) {
+    for (std::uint8_t command : {mono(kOpOut), stereo(kOpOut)}) {
         PatchRig rig({command, 0}, {64});
         rig.state->outputs[0] = 1.0f;
         rig.frame({3.0, 5.0}); // right 3 below, left 5 on top
@@ -49,7 +49,7 @@ TEST(Outputs, OutAndOutAuxAlwaysTakeAPairAndAddIntoTheirWords) {
         EXPECT_EQ(rig.state->outputs[0], 3.5f);
         EXPECT_EQ(rig.state->outputs[1], 1.5f);
     }
-    PatchRig aux({mono(kOutAux), 0}, {128, 32});
+    PatchRig aux({mono(kOpOutAux), 0}, {128, 32});
     aux.frame({4.0, 8.0});
     EXPECT_EQ(aux.state->outputs[0], 8.0f);
     EXPECT_EQ(aux.state->outputs[1], 4.0f);
@@ -58,7 +58,7 @@ TEST(Outputs, OutAndOutAuxAlwaysTakeAPairAndAddIntoTheirWords) {
 }
 
 TEST(Outputs, InTakesAPairAndClearsItSoASecondInPushesZeros) {
-    PatchRig rig({stereo(kIn), stereo(kIn), 0}, {2, 2});
+    PatchRig rig({stereo(kOpIn), stereo(kOpIn), 0}, {2, 2});
     rig.state->outputs[2] = 7.0f;
     rig.state->outputs[3] = 9.0f;
     rig.stack.depth = 0;
@@ -79,7 +79,7 @@ TEST(LoadNote, PushesTheNoteAsABipolarValue) {
     };
     for (const Case c :
          {Case{0, -1.0}, Case{64, 0.0}, Case{88, 0.375}, Case{40, -0.375}, Case{81, 0.265625}}) {
-        PatchRig rig({mono(kLoadNote), 0}, {});
+        PatchRig rig({mono(kOpLoadNote), 0}, {});
         rig.voice().note = c.note;
         EXPECT_EQ(rig.frame(), c.value) << c.note;
     }
@@ -110,7 +110,7 @@ TEST(Send, AddressesLocalAndGlobalWordsAndHonoursTheConsumeBit) {
          [](SynthState& s) { return &s.voices[31].units[61].ports[1]; }, false},
     };
     for (const Case& c : cases) {
-        PatchRig rig({mono(kSend), 0}, {96, lo(c.target), hi(c.target)}); // amount 0.75: A = 0.5
+        PatchRig rig({mono(kOpSend), 0}, {96, lo(c.target), hi(c.target)}); // amount 0.75: A = 0.5
         *c.word(*rig.state) = 1.0f;
         rig.stack.depth = 0;
         rig.stack.push(3.0);
@@ -122,7 +122,7 @@ TEST(Send, AddressesLocalAndGlobalWordsAndHonoursTheConsumeBit) {
 
 TEST(Send, AmountOfHalfAddsNothingButStillConsumes) {
     const std::uint16_t target = block(1) | kConsume;
-    PatchRig rig({mono(kSend), 0}, {64, lo(target), hi(target)});
+    PatchRig rig({mono(kOpSend), 0}, {64, lo(target), hi(target)});
     rig.stack.depth = 0;
     rig.stack.push(3.0);
     run_vm(*rig.state, rig.stack, {rig.commands.data(), rig.values.data(), nullptr}, 1, 0);
@@ -134,9 +134,9 @@ TEST(Send, ActsInTheSameFrameOnLaterUnitsAndInTheNextOnEarlierOnes) {
     // Note 96 pushes 0.5; the send (A = 1) goes into the gain port of a full-level envelope.
     const std::uint16_t forward = block(3) | kConsume | 4;  // unit 2, after the sender
     const std::uint16_t backward = block(1) | kConsume | 4; // unit 0, before the sender
-    PatchRig later({mono(kLoadNote), mono(kSend), mono(kEnvelope), 0},
+    PatchRig later({mono(kOpLoadNote), mono(kOpSend), mono(kOpEnvelope), 0},
                    {128, lo(forward), hi(forward), 0, 128, 128, 0, 0});
-    PatchRig earlier({mono(kEnvelope), mono(kLoadNote), mono(kSend), 0},
+    PatchRig earlier({mono(kOpEnvelope), mono(kOpLoadNote), mono(kOpSend), 0},
                      {0, 128, 128, 0, 0, 128, lo(backward), hi(backward)});
     later.voice().note = earlier.voice().note = 96;
     EXPECT_EQ(later.frame(), 0.5);
@@ -148,7 +148,7 @@ TEST(Send, ModulationFromAnotherVoiceIsSeenOnceThenTheParameterReturns) {
     // Voice 0: an envelope at full level with gain byte 0. Voice 1 sends its note value into that
     // gain port. Running voice 1 in one frame only raises the gain in the next frame only.
     const std::uint16_t target = kGlobal | block(2) | kConsume | 4;
-    PatchRig rig({mono(kEnvelope), 0, mono(kLoadNote), mono(kSend), 0},
+    PatchRig rig({mono(kOpEnvelope), 0, mono(kOpLoadNote), mono(kOpSend), 0},
                  {0, 128, 128, 0, 0, 128, lo(target), hi(target)});
     rig.voice(1).note = 80; // pushes 0.25
     rig.voice_count = 2;

@@ -62,6 +62,17 @@ TEST_F(SongRender, PublishedFramesAreFinalWhenReadOnAnotherThread) {
     EXPECT_EQ(std::memcmp(seen_early_->data(), frames(), kSoundBufferBytes), 0);
 }
 
+// Every optimisation of the synthesizer must keep the song's bits: this is the hash of the render
+// as first built, before any of them.
+TEST_F(SongRender, KeepsTheReferenceBits) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(frames());
+    std::uint64_t hash = 0xcbf29ce484222325u; // FNV-1a, 64 bits
+    for (std::size_t i = 0; i < kSoundBufferBytes; ++i) {
+        hash = (hash ^ bytes[i]) * 0x100000001b3u;
+    }
+    EXPECT_EQ(hash, 0x47da72751d299a89u);
+}
+
 TEST_F(SongRender, IsMonoAndAudible) {
     const float* f = frames();
     double peak = 0.0;
