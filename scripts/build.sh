@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures (Ninja, RelWithDebInfo unless a -DCMAKE_BUILD_TYPE says otherwise) and builds.
-#   scripts/build.sh [--dir DIR] [--target NAME]... [CMake configure options, e.g. -DINTRO_WERROR=ON]
+#   scripts/build.sh [--dir DIR] [--target NAME]... [CMake options, e.g. -DINTRO_WERROR=ON]
 #   --dir DIR      build folder, relative to the repository (default build)
 #   --target NAME  build only this target (repeatable; default everything)
 # A folder keeps the options it was configured with until they are given again.
@@ -15,7 +15,10 @@ while (($#)); do
       exit 0
       ;;
     --dir | --target)
-      (($# >= 2)) || { echo "build.sh: $1 needs a value (see scripts/build.sh --help)" >&2; exit 2; }
+      if (($# < 2)); then
+        echo "build.sh: $1 needs a value (see scripts/build.sh --help)" >&2
+        exit 2
+      fi
       if [ "$1" = --dir ]; then dir=$2; else targets+=(--target "$2"); fi
       shift 2
       ;;

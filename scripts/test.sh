@@ -45,6 +45,7 @@ if ((sanitizers)); then
     cmake --build "$dir"
     # setarch -R: ThreadSanitizer cannot map its shadow memory under the high address-space
     # randomisation of recent kernels.
-    setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure -j 2 -L '^(unit|sanitized)$'
+    setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure -j 2 \
+      -L '^(unit|sanitized)$'
   done
 fi

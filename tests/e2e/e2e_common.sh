@@ -67,5 +67,6 @@ escape_ends_it() {
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "exit code $status after Escape"
-  [ "$(tail -1 "$work/out.txt")" = 'dbg_deinit done!' ] || fail "last line is not 'dbg_deinit done!'"
+  [ "$(tail -1 "$work/out.txt")" = 'dbg_deinit done!' ] ||
+    fail "last line is not 'dbg_deinit done!'"
 }

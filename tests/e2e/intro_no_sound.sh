@@ -14,8 +14,9 @@ clock_moved() { [ "$(title_time)" != 0.00 ]; }
 SDL_AUDIODRIVER=none-such "$intro" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 wait_for_window 60
-grep -q '^No sound: .*; the clock stands still\. To run silent with a moving clock, start it with SDL_AUDIODRIVER=dummy\.$' \
-  "$work/err.txt" || fail "no 'No sound' line with the advice"
+advice='To run silent with a moving clock, start it with SDL_AUDIODRIVER=dummy.'
+line=$(grep '^No sound: ' "$work/err.txt" | head -1)
+[[ $line == *"; the clock stands still. $advice" ]] || fail "no 'No sound' line with the advice"
 frames_advance
 frames_advance
 [ "$(title_time)" = 0.00 ] || fail "the clock moved without a device: $(title_time)"

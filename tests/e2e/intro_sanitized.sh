@@ -38,7 +38,7 @@ seeks_done() { [ "$(grep -c '^last offset ' "$work/out.txt")" -ge 300 ]; }
 wait_for 120 "300 seeks" seeks_done
 echo "ok: 300 seeks in a burst"
 
-save_shader $'#version 430 compatibility\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }' 2
+save_shader $'#version 430 compatibility\nvoid main() { gl_FragColor = vec4(1.0); }' 2
 wait_for 60 "the reload of a good shader" grep -qx 'Loaded shader from "../shader.glsl"' \
   "$work/out.txt"
 frames_advance
