@@ -16,8 +16,12 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri
   libx11-dev xvfb xauth xdotool x11-utils imagemagick
   ffmpeg
+  emscripten chromium
   clang libclang-rt-14-dev llvm
 )
+# The browser build's tests run under Node.js; any recent one serves, Debian's if there is none.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}" "$@"; do

@@ -126,8 +126,13 @@ float fold_fractal(vec3 p) {
     return (box_dist(q, vec3(1.0)) - 0.05) / w;
 }
 
-// On a tie the second argument wins.
-FieldSample closer(FieldSample a, FieldSample b) { return a.distance < b.distance ? a : b; }
+// On a tie the second argument wins. (No ?: here: GLSL ES refuses it on structures.)
+FieldSample closer(FieldSample a, FieldSample b) {
+    if (a.distance < b.distance) {
+        return a;
+    }
+    return b;
+}
 
 // ---------------------------------------------------------------- the city
 

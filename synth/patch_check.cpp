@@ -10,7 +10,11 @@ namespace {
 template <typename... Args>
 std::string describe(int voice, int command, const char* format, Args... args) {
     char reason[160];
-    std::snprintf(reason, sizeof reason, format, args...);
+    if constexpr (sizeof...(Args) == 0) {
+        std::snprintf(reason, sizeof reason, "%s", format); // a plain text, nothing to format
+    } else {
+        std::snprintf(reason, sizeof reason, format, args...);
+    }
     char message[220];
     std::snprintf(message, sizeof message, "voice %d, command %d: %s", voice, command, reason);
     return message;

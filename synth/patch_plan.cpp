@@ -1,10 +1,9 @@
 #include "patch_plan.h"
 
+#include "bit_cast.h"
 #include "patch_check.h"
 #include "send_target.h"
 #include "synth_constants.h"
-
-#include <bit>
 
 namespace {
 
@@ -132,7 +131,7 @@ bool build_patch_plan(const Song& song, SynthState& state, PatchPlan& plan) {
         // A port left nonzero (even -0) by whatever ran on this state before is consumed once,
         // as run_vm would; after that it stays 0 like every other dead port.
         for (int i = 0; i < step.param_count; ++i) {
-            if (std::bit_cast<std::uint32_t>(step.slot->ports[i]) != 0) {
+            if (bit_cast<std::uint32_t>(step.slot->ports[i]) != 0) {
                 ports |= 1u << i;
             }
         }

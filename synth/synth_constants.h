@@ -1,7 +1,8 @@
 // Constants shared by the patch machine and its units, used exactly as stored (32-bit values).
 #pragma once
 
-#include <bit>
+#include "bit_cast.h"
+
 #include <cstdint>
 
 struct SynthConstants {
@@ -16,11 +17,11 @@ struct SynthConstants {
 
 inline constexpr SynthConstants synth_constants = {
     0.0078125f,  0.5f,
-    0.99609375f, std::bit_cast<float>(std::uint32_t{0x38C265DC}),
-    16.0f,       std::bit_cast<float>(std::uint32_t{0x3DAAAAAA}),
+    0.99609375f, bit_cast<float>(std::uint32_t{0x38C265DC}),
+    16.0f,       bit_cast<float>(std::uint32_t{0x3DAAAAAA}),
     24,
 };
 
-static_assert(std::bit_cast<std::uint32_t>(synth_constants.param_scale) == 0x3C000000);
-static_assert(std::bit_cast<std::uint32_t>(synth_constants.pole) == 0x3F7F0000);
+static_assert(bit_cast<std::uint32_t>(synth_constants.param_scale) == 0x3C000000);
+static_assert(bit_cast<std::uint32_t>(synth_constants.pole) == 0x3F7F0000);
 static_assert(synth_constants.twelfth < 1.0 / 12.0); // cut downwards, not rounded to nearest

@@ -1,8 +1,7 @@
+#include "bit_cast.h"
 #include "patch_plan.h"
 #include "unit_maths.h"
 #include "units.h"
-
-#include <bit>
 
 namespace {
 
@@ -16,7 +15,7 @@ double envelope(const float* params, bool released, UnitSlot& slot, Speed speed)
     const double sustain = params[2], gain = params[4];
     float* state = slot.state;
 
-    auto stage = std::bit_cast<std::int32_t>(state[0]);
+    auto stage = bit_cast<std::int32_t>(state[0]);
     if (released) {
         stage = kRelease;
     }
@@ -46,7 +45,7 @@ double envelope(const float* params, bool released, UnitSlot& slot, Speed speed)
     default: // sustain holds; finished never starts a frame
         return level * gain;
     }
-    state[0] = std::bit_cast<float>(stage);
+    state[0] = bit_cast<float>(stage);
     state[1] = static_cast<float>(level);
     return level * gain;
 }

@@ -2,9 +2,9 @@
 // to 32-bit floats only where a unit stores them.
 #pragma once
 
+#include "bit_cast.h"
 #include "synth_constants.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -38,7 +38,7 @@ inline double pow2(double x) {
                           static_cast<int>(std::fmax(std::fmin(i, 2000.0), -2000.0)));
     }
     const auto scale_bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(i) + 1023) << 52;
-    return fraction_power * std::bit_cast<double>(scale_bits);
+    return fraction_power * bit_cast<double>(scale_bits);
 }
 
 // Per-frame speed of an envelope stage: 2^(-24 p).

@@ -10,6 +10,7 @@
 // backend. All of them are called on the main thread unless said otherwise.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -229,9 +230,10 @@ bool sys_std_reopen(StdStream stream, StdTarget target);
 
 // ---- Files and process -------------------------------------------------------------------------
 
-// Error numbers sys_file_mtime reports (the C runtime's values on every supported system).
-inline constexpr int kErrorNoEntry = 2;     // ENOENT
-inline constexpr int kErrorInvalidArg = 22; // EINVAL
+// Error numbers sys_file_mtime reports: the C runtime's own, 2 and 22 on the desktop systems
+// (WebAssembly's runtime numbers them differently).
+inline constexpr int kErrorNoEntry = ENOENT;
+inline constexpr int kErrorInvalidArg = EINVAL;
 
 // The file's modification time in seconds since 1970-01-01 UTC. Returns 0 on success, else the
 // runtime's error number (kErrorNoEntry, kErrorInvalidArg or another) with mtime untouched.

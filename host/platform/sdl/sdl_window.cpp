@@ -10,6 +10,7 @@
 // Does not support: a background brush (the first swap covers the window at once), display-mode
 // changes in windowed mode (there are none), system commands (SDL keeps the screen saver off).
 #include "host/picture_size.h"
+#include "host/platform/message_queue.h"
 #include "host/platform/sys.h"
 
 #include <SDL.h>
@@ -20,11 +21,7 @@
 
 namespace {
 
-constexpr int kQueueSize = 256;
-WindowMessage queue[kQueueSize];
-int queue_head = 0;
-int queue_count = 0;
-bool quit_posted = false;
+MessageQueue queue;
 
 bool escape_pressed = false;
 bool right_button_pressed = false;
@@ -32,17 +29,13 @@ bool gl_4_3 = false;
 int cursor_counter = 0;
 
 void push(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam, void* window) {
-    if (queue_count == kQueueSize) {
-        return; // a flood of events between two frames: drop the newest
-    }
-    WindowMessage& m = queue[(queue_head + queue_count) % kQueueSize];
-    m = WindowMessage{};
+    WindowMessage m;
     m.window = window;
     m.message = message;
     m.wparam = wparam;
     m.lparam = lparam;
     m.time = SDL_GetTicks();
-    ++queue_count;
+    queue.push(m);
 }
 
 int virtual_key(SDL_Keycode key) {
@@ -230,16 +223,7 @@ void sys_swap_buffers(const WindowHandles& handles) {
 
 bool sys_peek_message(WindowMessage& message) {
     for (;;) {
-        if (queue_count > 0) {
-            message = queue[queue_head];
-            queue_head = (queue_head + 1) % kQueueSize;
-            --queue_count;
-            return true;
-        }
-        if (quit_posted) {
-            quit_posted = false;
-            message = WindowMessage{};
-            message.message = kWmQuit;
+        if (queue.pop(message) || queue.take_quit(message)) {
             return true;
         }
         SDL_Event event;
@@ -255,7 +239,7 @@ void sys_dispatch_message(const WindowMessage& message) {
 }
 
 void sys_post_quit_message(int) {
-    quit_posted = true;
+    queue.post_quit();
 }
 
 std::intptr_t sys_default_window_proc(void*, std::uint32_t, std::uintptr_t, std::intptr_t) {

@@ -1,0 +1,137 @@
+// Live editing in the browser: "../shader.glsl" saved on the server replaces the running program
+// with the desktop's rules and messages, and the editor's Ctrl+Enter builds its text through the
+// same checks. A broken text prints its log with line numbers and keeps the picture.
+import assert from 'node:assert/strict';
+import { readFile, utimes, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { consoleLines, loadPiece, openSite, repo } from './browser.mjs';
+
+const solid = (r, g, b) => `#version 430 compatibility
+layout(location = 1) uniform ivec2 uU;
+void main() {
+    gl_FragColor = vec4(${r}.0, ${g}.0, ${b}.0, 1.0);
+}
+`;
+// An undeclared name on line 4.
+const BROKEN = `#version 430 compatibility
+layout(location = 1) uniform ivec2 uU;
+void main() {
+    gl_FragColor = vec4(not_declared, 0.0, 0.0, 1.0);
+}
+`;
+
+let site;
+let mtime;
+
+before(async () => {
+  const embedded = await readFile(join(repo, 'shader/shader.glsl'), 'utf8');
+  site = await openSite({ shader: embedded });
+  mtime = Math.floor(Date.now() / 1000);
+  await utimes(site.shaderFile, mtime, mtime);
+  await loadPiece(site);
+  await site.page.click('#overlay');
+});
+after(() => site.close());
+
+async function save(text) {
+  mtime += 10;
+  await writeFile(site.shaderFile, text);
+  await utimes(site.shaderFile, mtime, mtime);
+}
+
+async function waitForLine(text, timeout = 30000) {
+  await site.page.waitForFunction(
+    (wanted) => window.introTest.consoleLines().some((line) => line.text === wanted),
+    { timeout }, text);
+}
+
+// The centre pixel of the next frame.
+async function centre() {
+  return site.page.evaluate(async () => {
+    const pixels = await window.introTest.capture();
+    const i = (210 * 640 + 320) * 4;
+    return [pixels[i], pixels[i + 1], pixels[i + 2]];
+  });
+}
+
+test('a file present at start-up is not loaded', async () => {
+  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  assert.ok(!lines.includes('hotreload updated'), lines.join('\n'));
+});
+
+test('a red shader saved to ../shader.glsl turns the picture red', async () => {
+  await save(solid(1, 0, 0));
+  await waitForLine('Loaded shader from "../shader.glsl"');
+  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  assert.ok(lines.includes('hotreload updated'));
+  assert.deepEqual(await centre(), [255, 0, 0]);
+});
+
+test('a broken file prints its log and keeps the picture', async () => {
+  await save(BROKEN);
+  await waitForLine('ERROR: CheckProgram: failed to link ../shader.glsl!');
+  const errors = (await consoleLines(site.page)).filter((line) => line.error);
+  assert.ok(errors.some((line) => /0:4\b.*not_declared/.test(line.text)),
+            errors.map((line) => line.text).join('\n'));
+  assert.deepEqual(await centre(), [255, 0, 0]);
+});
+
+test('Ctrl+Enter in the editor builds and installs its text', async () => {
+  await site.page.$eval('#editor', (editor, text) => {
+    editor.value = text;
+    editor.dispatchEvent(new Event('input'));
+  }, solid(0, 1, 0));
+  await site.page.focus('#editor');
+  await site.page.keyboard.down('Control');
+  await site.page.keyboard.press('Enter');
+  await site.page.keyboard.up('Control');
+  await waitForLine('Loaded shader from "editor.glsl"');
+  assert.deepEqual(await centre(), [0, 255, 0]);
+  assert.equal(await site.page.$eval('#editor-status', (status) => status.textContent),
+               'Built and installed.');
+});
+
+test('a broken editor text shows its errors with line numbers and keeps the picture', async () => {
+  await site.page.$eval('#editor', (editor, text) => { editor.value = text; }, BROKEN);
+  await site.page.focus('#editor');
+  await site.page.keyboard.down('Control');
+  await site.page.keyboard.press('Enter');
+  await site.page.keyboard.up('Control');
+  await waitForLine('ERROR: CheckProgram: failed to link editor.glsl!');
+  const errors = (await consoleLines(site.page)).filter((line) => line.error);
+  assert.ok(errors.some((line) => /0:4\b.*not_declared/.test(line.text)));
+  assert.deepEqual(await centre(), [0, 255, 0]);
+  // Typing in the editor is not the piece's input: no seek happened.
+  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  assert.ok(!lines.some((line) => line.startsWith('last offset')));
+});
+
+test('the mouse reaches location 0: position from the canvas centre and the right button', async () => {
+  const mouseShader = `#version 430 compatibility
+layout(location = 0) uniform vec3 mouse;
+layout(location = 1) uniform ivec2 uU;
+void main() {
+    gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
+}
+`;
+  await site.page.$eval('#editor', (editor, text) => { editor.value = text; }, mouseShader);
+  await site.page.focus('#editor');
+  await site.page.keyboard.down('Control');
+  await site.page.keyboard.press('Enter');
+  await site.page.keyboard.up('Control');
+  const box = await site.page.$eval('#canvas', (canvas) => {
+    const { left, top, width, height } = canvas.getBoundingClientRect();
+    return { left, top, width, height };
+  });
+  // A quarter of the canvas right of and above its centre: (+0.25, -0.25) whatever its CSS size.
+  await site.page.mouse.move(box.left + box.width * 0.75, box.top + box.height * 0.25);
+  await centre();
+  const [red, green, blue] = await centre();
+  assert.ok(Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 0,
+            `mouse colour ${red}, ${green}, ${blue}`);
+  await site.page.mouse.down({ button: 'right' });
+  await centre();
+  assert.equal((await centre())[2], 255, 'the right button held');
+  await site.page.mouse.up({ button: 'right' });
+});
