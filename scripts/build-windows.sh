@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program with mingw-w64 (scripts/setup-windows-cross.sh installs it):
+# Cross-builds the Windows program with mingw-w64 (scripts/setup-windows-cross.sh installs it).
+#   scripts/build-windows.sh [CMake configure options, e.g. -DINTRO_WERROR=ON]
+# Makes
 #   build-win32/intro.exe  32-bit x86, the program to ship
 #   build-win64/intro.exe  64-bit x86, the same sources, for Wine on hosts that cannot run 32-bit
 #                          code
-# beside the check programs song_dump.exe and win_probe.exe. Extra arguments go to the CMake
-# configure step (e.g. -DINTRO_WERROR=ON). INTRO_WIN32_BUILD / INTRO_WIN64_BUILD move the folders.
+# beside the check programs song_dump.exe and win_probe.exe. INTRO_WIN32_BUILD /
+# INTRO_WIN64_BUILD move the folders.
 set -euo pipefail
 if [[ "${1:-}" == --help || "${1:-}" == -h ]]; then
   sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the program and the tests need.
+# Installs the Debian 12 packages the build, the program and the tests need (clang and its
+# runtime serve the fuzz targets).
+#   scripts/setup-debian.sh [MORE PACKAGES]
 # Idempotent: asks apt only for what is missing, so a ready machine pays nothing.
 set -euo pipefail
+if [[ "${1:-}" == --help || "${1:-}" == -h ]]; then
+  sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -11,6 +17,7 @@ packages=(
   libx11-dev xvfb xauth xdotool x11-utils imagemagick
   ffmpeg
   emscripten chromium
+  clang libclang-rt-14-dev llvm
 )
 # The browser build's tests run under Node.js; any recent one serves, Debian's if there is none.
 command -v node >/dev/null || packages+=(nodejs)

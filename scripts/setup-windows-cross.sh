@@ -2,6 +2,7 @@
 # Installs what cross-building the Windows program and running it under Wine need: mingw-w64 for
 # 32-bit and 64-bit x86, Wine (the 32-bit half needs Debian's i386 architecture), the 64-bit and
 # 32-bit Mesa GL that Wine draws with, and Xvfb/xdotool for the headless checks.
+#   scripts/setup-windows-cross.sh
 # Idempotent: asks apt only for what is missing, so a ready machine pays nothing.
 set -euo pipefail
 if [[ "${1:-}" == --help || "${1:-}" == -h ]]; then

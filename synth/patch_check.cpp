@@ -44,8 +44,12 @@ std::optional<std::string> check_patch(const Song& song) {
             const std::uint8_t byte = commands[command_pos++];
             const int opcode = byte >> 1;
             const bool stereo = (byte & 1) != 0;
-            if (opcode == 0) {
+            if (byte == 0) {
                 break;
+            }
+            // Only the whole byte 0 ends an instrument: the machine would dispatch opcode 0.
+            if (opcode == 0) {
+                return describe(voice, k, "command byte 1 is opcode 0, which has no unit");
             }
             if (k >= kUnitSlots) {
                 return describe(voice, k, "more than %d commands in one instrument", kUnitSlots);

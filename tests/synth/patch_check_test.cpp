@@ -90,6 +90,11 @@ TEST(PatchCheck, RefusesEachKindOfMalformedPatchNamingVoiceAndCommand) {
          1,
          "voice 0, command 2: the command stream ends"},
         {"unbalanced frame", {16, 0}, {}, 1, "the frame leaves 1 values on the signal stack"},
+        {"end byte with the stereo bit",
+         {16, 14, 1, 0},
+         {64, 8, 0},
+         1,
+         "voice 0, command 2: command byte 1 is opcode 0, which has no unit"},
         {"no voice", {0}, {}, 0, "the patch runs 0 voices; 1 to 32 exist"},
         {"more voices than SynthState holds", {0}, {}, 33, "the patch runs 33 voices"},
     };

@@ -11,6 +11,10 @@
 
 namespace {
 
+// SDL's dummy driver plays nowhere but keeps time like a device.
+constexpr const char* kSilentRunHint =
+    "To run silent with a moving clock, start it with SDL_AUDIODRIVER=dummy.";
+
 std::int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -50,9 +54,8 @@ void sys_thread_start(void (*entry)(float*), float* argument) {
 bool sys_audio_open(const WaveFormat& format, const AudioSource& source) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr,
-                     "No sound: SDL could not start its audio (%s); the clock stands "
-                     "still.\n",
-                     SDL_GetError());
+                     "No sound: SDL could not start its audio (%s); the clock stands still. %s\n",
+                     SDL_GetError(), kSilentRunHint);
         return false;
     }
     song_start = source.samples;
@@ -68,8 +71,8 @@ bool sys_audio_open(const WaveFormat& format, const AudioSource& source) {
     // No changes allowed: SDL converts to whatever the hardware wants.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "No sound: no audio output device (%s); the clock stands still.\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "No sound: no audio output device (%s); the clock stands still. %s\n",
+                     SDL_GetError(), kSilentRunHint);
         return false;
     }
     player->set_latency(have.samples);
