@@ -1,10 +1,12 @@
-// The option parsers of intro-render over any arguments: each either refuses with a message or
-// returns a value inside the range it promises; accepted video options either plan a video whose
-// frames and samples lie inside the song or are refused with a message.
+// The options of every intro-render command over any arguments: each parser either refuses with
+// a message or gives values inside the ranges it promises; an accepted video plans frames and
+// sound of equal length inside the song, or is refused with a message.
 //
-// Input: the arguments, separated by zero bytes. Every parser sees every argument; the video
-// command's parser sees the whole list.
+// Input: the arguments, separated by zero bytes. Every command's parser sees the whole list;
+// the value parsers see every argument.
+#include "command_options.h"
 #include "picture_options.h"
+#include "song_range.h"
 #include "sound_buffer.h"
 #include "video_plan.h"
 
@@ -17,9 +19,11 @@
 
 namespace {
 
-void expect(bool condition, const char* what, const std::string& input) {
+std::string input; // the arguments joined, for the message of a failed check
+
+void expect(bool condition, const char* what) {
     if (!condition) {
-        std::fprintf(stderr, "render_options_fuzz: %s (input \"%s\")\n", what, input.c_str());
+        std::fprintf(stderr, "render_options_fuzz: %s (arguments \"%s\")\n", what, input.c_str());
         std::abort();
     }
 }
@@ -28,70 +32,106 @@ bool valid_seconds(double s) {
     return std::isfinite(s) && s >= 0.0 && s <= latest_seconds;
 }
 
+// A parser's verdict: true when it accepted and did not stop at --help.
+bool accepted(bool ok, bool help, const std::string& error, const char* refused_silently) {
+    expect(ok || !error.empty(), refused_silently);
+    return ok && !help;
+}
+
+void check_range(const SongRange& range) {
+    expect(valid_seconds(range.from), "a range starts outside the times a position holds");
+    SampleSpan span;
+    std::string error;
+    if (resolve_range(range, span, error)) {
+        expect(span.count >= 1 && span.first + std::uint64_t{span.count} <= kSongFrames,
+               "a resolved range lies outside the song");
+    } else {
+        expect(!error.empty(), "a range refused without a message");
+    }
+}
+
 void check_value_parsers(const std::string& arg) {
     std::string error;
     double seconds = -1.0;
     if (parse_seconds(arg, seconds, error)) {
-        expect(valid_seconds(seconds), "parse_seconds accepted a time out of range", arg);
+        expect(valid_seconds(seconds), "parse_seconds accepted a time out of range");
     } else {
-        expect(!error.empty(), "parse_seconds refused without a message", arg);
+        expect(!error.empty(), "parse_seconds refused without a message");
     }
     error.clear();
     std::int32_t position = -1;
     if (parse_position(arg, position, error)) {
-        expect(position >= 0, "parse_position accepted a negative position", arg);
+        expect(position >= 0, "parse_position accepted a negative position");
     } else {
-        expect(!error.empty(), "parse_position refused without a message", arg);
-    }
-    error.clear();
-    std::vector<double> times;
-    if (parse_time_list(arg, times, error)) {
-        expect(!times.empty(), "parse_time_list accepted no times", arg);
-        for (double t : times) {
-            expect(valid_seconds(t), "parse_time_list accepted a time out of range", arg);
-        }
-    } else {
-        expect(!error.empty(), "parse_time_list refused without a message", arg);
-    }
-    error.clear();
-    int pass = -1;
-    if (parse_pass(arg, pass, error)) {
-        expect(pass >= 0 && pass <= 2, "parse_pass accepted a pass out of range", arg);
-    } else {
-        expect(!error.empty(), "parse_pass refused without a message", arg);
+        expect(!error.empty(), "parse_position refused without a message");
     }
     error.clear();
     std::int64_t millifps = -1;
     if (parse_fps(arg, millifps, error)) {
-        expect(millifps >= 1 && millifps <= 1'000'000, "parse_fps accepted a rate out of range",
-               arg);
+        expect(millifps >= 1 && millifps <= 1'000'000, "parse_fps accepted a rate out of range");
     } else {
-        expect(!error.empty(), "parse_fps refused without a message", arg);
+        expect(!error.empty(), "parse_fps refused without a message");
     }
 }
 
-void check_video_options(const std::vector<std::string>& args, const std::string& input) {
-    VideoOptions options;
+void check_commands(const std::vector<std::string>& args) {
     bool help = false;
     std::string error;
-    if (!parse_video_options(args, options, help, error)) {
-        expect(!error.empty(), "video options refused without a message", input);
-        return;
+
+    WavOptions wav;
+    if (accepted(parse_wav_options(args, wav, help, error), help, error, "wav refused silently")) {
+        expect(!wav.output.empty(), "wav accepted without an output");
     }
-    if (help) {
-        return;
+
+    error.clear();
+    FrameOptions frame;
+    if (accepted(parse_frame_options(args, frame, help, error), help, error,
+                 "frame refused silently")) {
+        expect(frame.position && *frame.position >= 0, "frame accepted without a moment");
+        expect(!frame.output.empty(), "frame accepted without an output");
+        expect(frame.pass >= 0 && frame.pass <= 2, "frame accepted a pass out of range");
     }
-    VideoPlan plan;
-    if (!plan_video(options, plan, error)) {
-        expect(!error.empty(), "video plan refused without a message", input);
-        return;
+
+    error.clear();
+    SheetOptions sheet;
+    if (accepted(parse_sheet_options(args, sheet, help, error), help, error,
+                 "sheet refused silently")) {
+        expect(!sheet.output.empty(), "sheet accepted without an output");
+        expect(!sheet.times.empty() && sheet.times.size() <= max_sheet_moments,
+               "sheet accepted too few or too many moments");
+        for (double t : sheet.times) {
+            expect(valid_seconds(t), "sheet accepted a time out of range");
+        }
     }
-    expect(plan.frame_count >= 1, "a video plan without frames", input);
-    expect(plan.sample_frame_count >= 1 &&
-               plan.first_sample_frame + std::uint64_t{plan.sample_frame_count} <= kSongFrames,
-           "a video plan's sound outside the song", input);
-    expect(plan.frame_position(0) >= 0 && plan.frame_position(plan.frame_count - 1) >= 0,
-           "a video frame before the start of the song", input);
+
+    error.clear();
+    WaveformOptions waveform;
+    if (accepted(parse_waveform_options(args, waveform, help, error), help, error,
+                 "waveform refused silently")) {
+        expect(!waveform.output.empty(), "waveform accepted without an output");
+        expect(waveform.width >= min_waveform_width && waveform.width <= max_waveform_width,
+               "waveform accepted a width out of range");
+        check_range(waveform.range);
+    }
+
+    error.clear();
+    VideoOptions video;
+    if (accepted(parse_video_options(args, video, help, error), help, error,
+                 "video refused silently")) {
+        check_range(video.range);
+        VideoPlan plan;
+        if (!plan_video(video, plan, error)) {
+            expect(!error.empty(), "a video plan refused without a message");
+            return;
+        }
+        expect(plan.frame_count >= 1 && plan.sample_frame_count >= 1, "an empty video plan");
+        expect(plan.first_sample_frame < kSongFrames, "a video's sound starts past the song");
+        expect(plan.frame_position(0) >= 0, "a video frame before the start of the song");
+        const double picture = plan.frame_count / plan.fps();
+        const double sound = static_cast<double>(plan.sample_frame_count) / kSampleRate;
+        expect(std::fabs(picture - sound) <= 1.0 / kSampleRate,
+               "a video's picture and sound differ in length");
+    }
 }
 
 } // namespace
@@ -105,11 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             args.back().push_back(static_cast<char>(data[i]));
         }
     }
-    std::string input;
+    input.clear();
     for (const std::string& arg : args) {
         check_value_parsers(arg);
         input += (input.empty() ? "" : " ") + arg;
     }
-    check_video_options(args, input);
+    check_commands(args);
     return 0;
 }

@@ -1,10 +1,10 @@
-// The shader-file reader that hot reload and the tools' --shader share, over any contents: it
+// The shader-file reader that hot reload and the tools' --shader share, over any contents: each
 // either refuses the file with a reason or returns exactly its text.
 //
 // The contents go into an in-memory file reached through /proc/self/fd, so that every input is a
 // real, regular file without touching the disk.
 #include "host/shader_file.h"
-#include "picture_options.h"
+#include "shader_source.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +51,12 @@ void check_reader(const std::string& path, const std::string& contents) {
     }
 }
 
-// The tools' --shader on top of it: the same text, or a message.
+// The tools' --shader on top of it, which also refuses what is not text: the same text, or a
+// message.
 void check_tool_option(const std::string& path, const std::string& contents) {
     std::string text;
     std::string error;
-    if (read_shader_file(path, text, error)) {
+    if (read_shader_source(path, text, error)) {
         expect(text == std::string(contents.c_str()), "--shader text is not the file's");
     } else {
         expect(!error.empty(), "--shader refused without a message");
