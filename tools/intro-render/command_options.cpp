@@ -27,16 +27,6 @@ bool parse_width(const std::string& text, int& width, std::string& error) {
     return true;
 }
 
-// The output, once given, checked for its name.
-bool finish_output(bool given, const std::string& output, const OutputFormat& format,
-                   const char* example, std::string& error) {
-    if (!given) {
-        error = std::string("say where to write ") + format.what + ", with -o " + example;
-        return false;
-    }
-    return check_output_name(output, format, error);
-}
-
 } // namespace
 
 bool parse_wav_options(const std::vector<std::string>& args, WavOptions& options, bool& help,
@@ -54,17 +44,14 @@ bool parse_wav_options(const std::vector<std::string>& args, WavOptions& options
     const auto no_options = [](const std::string&, const std::string&, std::string&) {
         return false;
     };
-    if (!walk_options(args, {}, help, error, no_options, on_positional)) {
-        return false;
-    }
-    if (help) {
-        return true;
-    }
-    if (!given) {
-        error = "name the WAV file to write";
-        return false;
-    }
-    return check_output_name(options.output, {"the song", "WAV", ".wav"}, error);
+    const auto check = [&](std::string& problem) {
+        if (!given) {
+            problem = "name the WAV file to write";
+            return false;
+        }
+        return check_output_name(options.output, {"the song", "WAV", ".wav"}, problem);
+    };
+    return walk_and_check(args, {}, help, error, no_options, check, on_positional);
 }
 
 bool parse_frame_options(const std::vector<std::string>& args, FrameOptions& options, bool& help,
@@ -109,17 +96,14 @@ bool parse_frame_options(const std::vector<std::string>& args, FrameOptions& opt
         }
         return parse_pass(value, options.pass, problem);
     };
-    if (!walk_options(args, table, help, error, on_option)) {
-        return false;
-    }
-    if (help) {
-        return true;
-    }
-    if (!options.position) {
-        error = "say which moment to draw, with --time SECONDS or --position FRAMES";
-        return false;
-    }
-    return finish_output(output_given, options.output, png_picture, "OUT.png", error);
+    const auto check = [&](std::string& problem) {
+        if (!options.position) {
+            problem = "say which moment to draw, with --time SECONDS or --position FRAMES";
+            return false;
+        }
+        return check_output_option(output_given, options.output, png_picture, "OUT.png", problem);
+    };
+    return walk_and_check(args, table, help, error, on_option, check);
 }
 
 bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& options, bool& help,
@@ -152,17 +136,14 @@ bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& opt
         output_given = true;
         return true;
     };
-    if (!walk_options(args, table, help, error, on_option)) {
-        return false;
-    }
-    if (help) {
-        return true;
-    }
-    if (options.times.empty()) {
-        parse_time_list(default_sheet_times, options.times, error);
-    }
-    return finish_output(output_given, options.output, {"the sheet", "PNG", ".png"}, "SHEET.png",
-                         error);
+    const auto check = [&](std::string& problem) {
+        if (options.times.empty()) {
+            parse_time_list(default_sheet_times, options.times, problem);
+        }
+        return check_output_option(output_given, options.output, {"the sheet", "PNG", ".png"},
+                                   "SHEET.png", problem);
+    };
+    return walk_and_check(args, table, help, error, on_option, check);
 }
 
 bool parse_waveform_options(const std::vector<std::string>& args, WaveformOptions& options,
@@ -186,11 +167,8 @@ bool parse_waveform_options(const std::vector<std::string>& args, WaveformOption
         }
         return parse_range_option(name, value, options.range, problem);
     };
-    if (!walk_options(args, table, help, error, on_option)) {
-        return false;
-    }
-    if (help) {
-        return true;
-    }
-    return finish_output(output_given, options.output, png_picture, "OUT.png", error);
+    const auto check = [&](std::string& problem) {
+        return check_output_option(output_given, options.output, png_picture, "OUT.png", problem);
+    };
+    return walk_and_check(args, table, help, error, on_option, check);
 }

@@ -50,3 +50,21 @@ bool walk_options(const std::vector<std::string>& args, std::span<const OptionSp
     }
     return true;
 }
+
+bool walk_and_check(const std::vector<std::string>& args, std::span<const OptionSpec> options,
+                    bool& help, std::string& error, const OptionHandler& on_option,
+                    const LineCheck& check, const PositionalHandler& on_positional) {
+    if (!walk_options(args, options, help, error, on_option, on_positional)) {
+        return false;
+    }
+    return help || check(error);
+}
+
+bool check_output_option(bool given, const std::string& output, const OutputFormat& format,
+                         const char* example, std::string& error) {
+    if (!given) {
+        error = std::string("say where to write ") + format.what + ", with -o " + example;
+        return false;
+    }
+    return check_output_name(output, format, error);
+}

@@ -3,6 +3,8 @@
 // that the parsing can be tested and fuzzed as a function.
 #pragma once
 
+#include "output_name.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -24,3 +26,17 @@ using PositionalHandler = std::function<bool(const std::string& argument, std::s
 bool walk_options(const std::vector<std::string>& args, std::span<const OptionSpec> options,
                   bool& help, std::string& error, const OptionHandler& on_option,
                   const PositionalHandler& on_positional = nullptr);
+
+// Called once the whole line is walked, unless help was asked for: the command's checks on what
+// it was given as a whole (options that must be there, the output's name).
+using LineCheck = std::function<bool(std::string& error)>;
+
+// walk_options, then check.
+bool walk_and_check(const std::vector<std::string>& args, std::span<const OptionSpec> options,
+                    bool& help, std::string& error, const OptionHandler& on_option,
+                    const LineCheck& check, const PositionalHandler& on_positional = nullptr);
+
+// The check on a command's -o: it was given (else "say where to write <what>, with -o example"),
+// and its name fits the format.
+bool check_output_option(bool given, const std::string& output, const OutputFormat& format,
+                         const char* example, std::string& error);

@@ -1,7 +1,6 @@
 #include "video_plan.h"
 
 #include "option_walker.h"
-#include "output_name.h"
 #include "sound_buffer.h"
 
 #include <array>
@@ -83,17 +82,11 @@ bool parse_video_options(const std::vector<std::string>& args, VideoOptions& opt
         }
         return parse_range_option(name, value, options.range, problem);
     };
-    if (!walk_options(args, video_option_table, help, error, on_option)) {
-        return false;
-    }
-    if (help) {
-        return true;
-    }
-    if (!output_given) {
-        error = "say where to write the video, with -o OUT.mp4";
-        return false;
-    }
-    return check_output_name(options.output, {"the video", "MP4", ".mp4"}, error);
+    const auto check = [&](std::string& problem) {
+        return check_output_option(output_given, options.output, {"the video", "MP4", ".mp4"},
+                                   "OUT.mp4", problem);
+    };
+    return walk_and_check(args, video_option_table, help, error, on_option, check);
 }
 
 std::int32_t VideoPlan::frame_position(int n) const {
