@@ -1,10 +1,6 @@
 // intro-render frame: one moment of the piece, drawn headless, written as PNG.
-#include "atomic_file.h"
 #include "command_options.h"
-#include "command_report.h"
-#include "frame_renderer.h"
-#include "interrupt_cleanup.h"
-#include "output_name.h"
+#include "drawing_command.h"
 #include "png_file.h"
 #include "subcommands.h"
 
@@ -37,36 +33,20 @@ constexpr const char* usage =
 } // namespace
 
 int run_frame(int argc, char** argv) {
-    FrameOptions options;
-    bool help = false;
-    std::string error;
-    if (!parse_frame_options(std::vector<std::string>(argv, argv + argc), options, help, error)) {
-        return usage_error(command, error);
-    }
-    if (help) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (!check_output_is_not_input(options.output, options.shader_path, "--shader", error)) {
-        return usage_error(command, error);
-    }
+    const auto print_usage = [] { std::fputs(usage, stdout); };
+    return run_drawing_command(
+        command, argc, argv, parse_frame_options, print_usage,
+        [](const FrameOptions& options, AtomicFile& file) {
+            std::vector<std::uint8_t> pixels(frame_renderer::frame_bytes);
+            frame_renderer::draw(*options.position, options.pass, pixels);
+            frame_renderer::close();
 
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
-    AtomicFile file;
-    if (!file.open(options.output, error)) {
-        return failure(command, error);
-    }
-    if (!frame_renderer::open_with_shader(options.shader_path, error)) {
-        return failure(command, error);
-    }
-    std::vector<std::uint8_t> pixels(frame_renderer::frame_bytes);
-    frame_renderer::draw(*options.position, options.pass, pixels);
-    frame_renderer::close();
-
-    if (!write_png(file.stream(), frame_renderer::width, frame_renderer::height, pixels, true,
-                   options.alpha ? PngChannels::rgba : PngChannels::rgb, error) ||
-        !file.commit(error)) {
-        return failure(command, error);
-    }
-    return 0;
+            std::string error;
+            if (!write_png(file.stream(), frame_renderer::width, frame_renderer::height, pixels,
+                           true, options.alpha ? PngChannels::rgba : PngChannels::rgb, error) ||
+                !file.commit(error)) {
+                return failure(command, error);
+            }
+            return 0;
+        });
 }

@@ -1,11 +1,7 @@
 // intro-render sheet: thumbnails of chosen moments with their times under them.
-#include "atomic_file.h"
 #include "command_options.h"
-#include "command_report.h"
 #include "contact_sheet.h"
-#include "frame_renderer.h"
-#include "interrupt_cleanup.h"
-#include "output_name.h"
+#include "drawing_command.h"
 #include "png_file.h"
 #include "subcommands.h"
 
@@ -36,46 +32,28 @@ void print_usage() {
 } // namespace
 
 int run_sheet(int argc, char** argv) {
-    SheetOptions options;
-    bool help = false;
-    std::string error;
-    if (!parse_sheet_options(std::vector<std::string>(argv, argv + argc), options, help, error)) {
-        return usage_error(command, error);
-    }
-    if (help) {
-        print_usage();
-        return 0;
-    }
-    if (!check_output_is_not_input(options.output, options.shader_path, "--shader", error)) {
-        return usage_error(command, error);
-    }
+    return run_drawing_command(
+        command, argc, argv, parse_sheet_options, print_usage,
+        [](const SheetOptions& options, AtomicFile& file) {
+            const std::vector<double>& times = options.times;
+            const int decimals = caption_decimals(times);
+            ContactSheet sheet(static_cast<int>(times.size()));
+            std::vector<std::uint8_t> pixels(frame_renderer::frame_bytes);
+            for (std::size_t i = 0; i < times.size(); ++i) {
+                std::fprintf(stderr, "intro-render sheet: frame %zu of %zu, at %s\n", i + 1,
+                             times.size(), time_caption(times[i], decimals).c_str());
+                frame_renderer::draw(frame_renderer::position_at(times[i]), 2, pixels);
+                sheet.place(static_cast<int>(i), pixels, time_caption(times[i], decimals));
+            }
+            frame_renderer::close();
 
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
-    AtomicFile file;
-    if (!file.open(options.output, error)) {
-        return failure(command, error);
-    }
-    if (!frame_renderer::open_with_shader(options.shader_path, error)) {
-        return failure(command, error);
-    }
-
-    const std::vector<double>& times = options.times;
-    const int decimals = caption_decimals(times);
-    ContactSheet sheet(static_cast<int>(times.size()));
-    std::vector<std::uint8_t> pixels(frame_renderer::frame_bytes);
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        std::fprintf(stderr, "intro-render sheet: frame %zu of %zu, at %s\n", i + 1, times.size(),
-                     time_caption(times[i], decimals).c_str());
-        frame_renderer::draw(frame_renderer::position_at(times[i]), 2, pixels);
-        sheet.place(static_cast<int>(i), pixels, time_caption(times[i], decimals));
-    }
-    frame_renderer::close();
-
-    if (!write_png(file.stream(), sheet.width(), sheet.height(), sheet.pixels(), false,
-                   PngChannels::rgb, error) ||
-        !file.commit(error)) {
-        return failure(command, error);
-    }
-    std::fprintf(stderr, "intro-render sheet: wrote %s\n", options.output.c_str());
-    return 0;
+            std::string error;
+            if (!write_png(file.stream(), sheet.width(), sheet.height(), sheet.pixels(), false,
+                           PngChannels::rgb, error) ||
+                !file.commit(error)) {
+                return failure(command, error);
+            }
+            std::fprintf(stderr, "intro-render sheet: wrote %s\n", options.output.c_str());
+            return 0;
+        });
 }

@@ -1,0 +1,46 @@
+// The steps the frame and sheet commands share around their drawing: the command line read and
+// checked, the output file opened, the renderer opened with the chosen shader, and Ctrl-C
+// guarded against for the whole work.
+#pragma once
+
+#include "atomic_file.h"
+#include "command_report.h"
+#include "frame_renderer.h"
+#include "interrupt_cleanup.h"
+#include "output_name.h"
+
+#include <string>
+#include <vector>
+
+// Options: has output and shader_path. draw(const Options&, AtomicFile&) does the work with
+// the renderer open, closes it, commits the file and returns the exit code. While it runs, an
+// interrupt removes the partial file; a file not committed is removed when it returns.
+template <typename Options, typename Draw>
+int run_drawing_command(const char* command, int argc, char** argv,
+                        bool (*parse)(const std::vector<std::string>& args, Options& options,
+                                      bool& help, std::string& error),
+                        void (*print_usage)(), const Draw& draw) {
+    Options options;
+    bool help = false;
+    std::string error;
+    if (!parse(std::vector<std::string>(argv, argv + argc), options, help, error)) {
+        return usage_error(command, error);
+    }
+    if (help) {
+        print_usage();
+        return 0;
+    }
+    if (!check_output_is_not_input(options.output, options.shader_path, "--shader", error)) {
+        return usage_error(command, error);
+    }
+
+    const InterruptGuard interrupts(interrupted_line(command, options.output));
+    AtomicFile file;
+    if (!file.open(options.output, error)) {
+        return failure(command, error);
+    }
+    if (!frame_renderer::open_with_shader(options.shader_path, error)) {
+        return failure(command, error);
+    }
+    return draw(options, file);
+}
