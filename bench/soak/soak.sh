@@ -25,20 +25,8 @@ if [ ! -x "$intro" ]; then
 fi
 intro=$(realpath -- "$intro")
 
-if [ -z "${INTRO_SOAK_UNDER_X:-}" ]; then
-  export INTRO_SOAK_UNDER_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/run"
-cd "$work/run" # the program reads ../shader.glsl
+# shellcheck source=../../tests/e2e/under_xvfb.sh
+source "$(dirname "$0")/../../tests/e2e/under_xvfb.sh"
 
 # Two cheap shaders, alternated at each reload: the point is the reload, not the picture. Each is
 # written aside with a modification time a second ahead and renamed into place, so one save is

@@ -1,22 +1,9 @@
-# Sourced by the end-to-end scripts that drive the real program under Xvfb. Runs the calling
-# script again under its own Xvfb, makes the work folder $work with run/ as the working folder
-# (the program reads ../shader.glsl, that is $work/shader.glsl), and gives the helpers below.
-# The caller starts the program with its output in $work/out.txt and $work/err.txt and keeps
-# its process id in $pid.
-if [ -z "${INTRO_E2E_UNDER_X:-}" ]; then
-  export INTRO_E2E_UNDER_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/run"
-cd "$work/run"
+# Sourced by the end-to-end scripts that drive the real program under Xvfb: under_xvfb.sh (its
+# own Xvfb, the work folder $work, run/ as the working folder), and the helpers below. The caller
+# starts the program with its output in $work/out.txt and $work/err.txt and keeps its process id
+# in $pid.
+# shellcheck source=under_xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/under_xvfb.sh"
 
 fail() {
   echo "FAIL: $*"
