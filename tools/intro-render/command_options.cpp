@@ -64,7 +64,7 @@ bool parse_frame_options(const std::vector<std::string>& args, FrameOptions& opt
         {"--pass", nullptr, true},
         {"--alpha", nullptr, false},
     }};
-    bool output_given = false;
+    OutputOption output(options.output);
     const auto on_option = [&](const std::string& name, const std::string& value,
                                std::string& problem) {
         if (name == "--time" || name == "--position") {
@@ -82,9 +82,7 @@ bool parse_frame_options(const std::vector<std::string>& args, FrameOptions& opt
             return true;
         }
         if (name == "--output") {
-            options.output = value;
-            output_given = true;
-            return true;
+            return output.take(value);
         }
         if (name == "--shader") {
             options.shader_path = value;
@@ -101,7 +99,7 @@ bool parse_frame_options(const std::vector<std::string>& args, FrameOptions& opt
             problem = "say which moment to draw, with --time SECONDS or --position FRAMES";
             return false;
         }
-        return check_output_option(output_given, options.output, png_picture, "OUT.png", problem);
+        return output.check(png_picture, "OUT.png", problem);
     };
     return walk_and_check(args, table, help, error, on_option, check);
 }
@@ -113,7 +111,7 @@ bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& opt
         {"--times", nullptr, true},
         {"--shader", nullptr, true},
     }};
-    bool output_given = false;
+    OutputOption output(options.output);
     const auto on_option = [&](const std::string& name, const std::string& value,
                                std::string& problem) {
         if (name == "--times") {
@@ -132,16 +130,13 @@ bool parse_sheet_options(const std::vector<std::string>& args, SheetOptions& opt
             options.shader_path = value;
             return true;
         }
-        options.output = value;
-        output_given = true;
-        return true;
+        return output.take(value);
     };
     const auto check = [&](std::string& problem) {
         if (options.times.empty()) {
             parse_time_list(default_sheet_times, options.times, problem);
         }
-        return check_output_option(output_given, options.output, {"the sheet", "PNG", ".png"},
-                                   "SHEET.png", problem);
+        return output.check({"the sheet", "PNG", ".png"}, "SHEET.png", problem);
     };
     return walk_and_check(args, table, help, error, on_option, check);
 }
@@ -154,13 +149,11 @@ bool parse_waveform_options(const std::vector<std::string>& args, WaveformOption
         {"--from", nullptr, true},
         {"--to", nullptr, true},
     }};
-    bool output_given = false;
+    OutputOption output(options.output);
     const auto on_option = [&](const std::string& name, const std::string& value,
                                std::string& problem) {
         if (name == "--output") {
-            options.output = value;
-            output_given = true;
-            return true;
+            return output.take(value);
         }
         if (name == "--width") {
             return parse_width(value, options.width, problem);
@@ -168,7 +161,7 @@ bool parse_waveform_options(const std::vector<std::string>& args, WaveformOption
         return parse_range_option(name, value, options.range, problem);
     };
     const auto check = [&](std::string& problem) {
-        return check_output_option(output_given, options.output, png_picture, "OUT.png", problem);
+        return output.check(png_picture, "OUT.png", problem);
     };
     return walk_and_check(args, table, help, error, on_option, check);
 }

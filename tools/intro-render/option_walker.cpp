@@ -60,11 +60,11 @@ bool walk_and_check(const std::vector<std::string>& args, std::span<const Option
     return help || check(error);
 }
 
-bool check_output_option(bool given, const std::string& output, const OutputFormat& format,
-                         const char* example, std::string& error) {
-    if (!given) {
+bool OutputOption::check(const OutputFormat& format, const char* example,
+                         std::string& error) const {
+    if (!given_) {
         error = std::string("say where to write ") + format.what + ", with -o " + example;
         return false;
     }
-    return check_output_name(output, format, error);
+    return check_output_name(path_, format, error);
 }

@@ -36,7 +36,20 @@ bool walk_and_check(const std::vector<std::string>& args, std::span<const Option
                     bool& help, std::string& error, const OptionHandler& on_option,
                     const LineCheck& check, const PositionalHandler& on_positional = nullptr);
 
-// The check on a command's -o: it was given (else "say where to write <what>, with -o example"),
-// and its name fits the format.
-bool check_output_option(bool given, const std::string& output, const OutputFormat& format,
-                         const char* example, std::string& error);
+// A command's -o: where its value goes, and whether it was given at all (an empty name counts as
+// given, and its name check refuses it).
+class OutputOption {
+  public:
+    explicit OutputOption(std::string& path) : path_(path) {}
+    bool take(const std::string& value) {
+        path_ = value;
+        given_ = true;
+        return true;
+    }
+    // Given (else "say where to write <what>, with -o example"), and a name that fits the format.
+    bool check(const OutputFormat& format, const char* example, std::string& error) const;
+
+  private:
+    std::string& path_;
+    bool given_ = false;
+};

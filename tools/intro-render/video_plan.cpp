@@ -62,13 +62,11 @@ bool parse_fps(const std::string& text, std::int64_t& millifps, std::string& err
 
 bool parse_video_options(const std::vector<std::string>& args, VideoOptions& options, bool& help,
                          std::string& error) {
-    bool output_given = false;
+    OutputOption output(options.output);
     const auto on_option = [&](const std::string& name, const std::string& value,
                                std::string& problem) {
         if (name == "--output") {
-            options.output = value;
-            output_given = true;
-            return true;
+            return output.take(value);
         }
         if (name == "--shader") {
             options.shader_path = value;
@@ -83,8 +81,7 @@ bool parse_video_options(const std::vector<std::string>& args, VideoOptions& opt
         return parse_range_option(name, value, options.range, problem);
     };
     const auto check = [&](std::string& problem) {
-        return check_output_option(output_given, options.output, {"the video", "MP4", ".mp4"},
-                                   "OUT.mp4", problem);
+        return output.check({"the video", "MP4", ".mp4"}, "OUT.mp4", problem);
     };
     return walk_and_check(args, video_option_table, help, error, on_option, check);
 }
