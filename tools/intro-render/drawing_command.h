@@ -4,32 +4,26 @@
 #pragma once
 
 #include "atomic_file.h"
+#include "command_line.h"
 #include "command_report.h"
 #include "frame_renderer.h"
 #include "interrupt_cleanup.h"
 #include "output_name.h"
 
 #include <string>
-#include <vector>
 
 // Options: has output and shader_path. draw(const Options&, AtomicFile&) does the work with
 // the renderer open, closes it, commits the file and returns the exit code. While it runs, an
 // interrupt removes the partial file; a file not committed is removed when it returns.
 template <typename Options, typename Draw>
-int run_drawing_command(const char* command, int argc, char** argv,
-                        bool (*parse)(const std::vector<std::string>& args, Options& options,
-                                      bool& help, std::string& error),
+int run_drawing_command(const char* command, int argc, char** argv, OptionParser<Options> parse,
                         void (*print_usage)(), const Draw& draw) {
     Options options;
-    bool help = false;
+    if (const auto exit_code =
+            read_command_line(command, argc, argv, parse, print_usage, options)) {
+        return *exit_code;
+    }
     std::string error;
-    if (!parse(std::vector<std::string>(argv, argv + argc), options, help, error)) {
-        return usage_error(command, error);
-    }
-    if (help) {
-        print_usage();
-        return 0;
-    }
     if (!check_output_is_not_input(options.output, options.shader_path, "--shader", error)) {
         return usage_error(command, error);
     }

@@ -1,5 +1,6 @@
 // intro-render video: the piece, or a range of it, as an MP4 video with the song as its sound.
 #include "atomic_file.h"
+#include "command_line.h"
 #include "command_report.h"
 #include "ffmpeg_process.h"
 #include "frame_renderer.h"
@@ -74,15 +75,11 @@ class BrokenPipeAsError {
 
 int run_video(int argc, char** argv) {
     VideoOptions options;
-    bool help = false;
+    if (const auto exit_code =
+            read_command_line(command, argc, argv, parse_video_options, print_usage, options)) {
+        return *exit_code;
+    }
     std::string error;
-    if (!parse_video_options(std::vector<std::string>(argv, argv + argc), options, help, error)) {
-        return usage_error(command, error);
-    }
-    if (help) {
-        print_usage();
-        return 0;
-    }
     VideoPlan plan;
     if (!plan_video(options, plan, error)) {
         return usage_error(command, error);

@@ -1,5 +1,6 @@
 // intro-render waveform: a picture of the song (waveforms, spectrogram, time axis) as a PNG.
 #include "atomic_file.h"
+#include "command_line.h"
 #include "command_options.h"
 #include "command_report.h"
 #include "interrupt_cleanup.h"
@@ -42,16 +43,11 @@ void print_usage() {
 
 int run_waveform(int argc, char** argv) {
     WaveformOptions options;
-    bool help = false;
+    if (const auto exit_code =
+            read_command_line(command, argc, argv, parse_waveform_options, print_usage, options)) {
+        return *exit_code;
+    }
     std::string error;
-    if (!parse_waveform_options(std::vector<std::string>(argv, argv + argc), options, help,
-                                error)) {
-        return usage_error(command, error);
-    }
-    if (help) {
-        print_usage();
-        return 0;
-    }
     SampleSpan span;
     if (!resolve_range(options.range, span, error)) {
         return usage_error(command, error);
