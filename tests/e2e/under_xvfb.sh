@@ -5,7 +5,9 @@
 # removed.
 if [ -z "${INTRO_UNDER_XVFB:-}" ]; then
   export INTRO_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  # -noreset: an X server resets when its last client leaves and refuses connections meanwhile,
+  # so a program started right after another one ended would find no display.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
