@@ -5,10 +5,10 @@
 // Input: [voice count] [command count, 2 bytes LE] [commands] [delay-table entries, 1 byte]
 // [entries, 2 bytes LE each] [value stream: the rest]. Each stream lives in a buffer of exactly
 // its size, so that a read past its end is caught.
-#include "patch_check.h"
-#include "sequencer.h"
-#include "song/song.h"
-#include "sound_buffer.h"
+#include "synth/patch_check.h"
+#include "synth/sequencer.h"
+#include "synth/song/song.h"
+#include "synth/sound_buffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,11 +4,11 @@
 //
 // Input: the arguments, separated by zero bytes. Every command's parser sees the whole list;
 // the value parsers see every argument.
-#include "command_options.h"
-#include "picture_options.h"
-#include "song_range.h"
-#include "sound_buffer.h"
-#include "video_plan.h"
+#include "synth/sound_buffer.h"
+#include "tools/intro-render/command_options.h"
+#include "tools/intro-render/picture_options.h"
+#include "tools/intro-render/song_range.h"
+#include "tools/intro-render/video_plan.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // The contents go into an in-memory file reached through /proc/self/fd, so that every input is a
 // real, regular file without touching the disk.
 #include "host/shader_file.h"
-#include "shader_source.h"
+#include "tools/intro-render/shader_source.h"
 
 #include <cstdint>
 #include <cstdio>

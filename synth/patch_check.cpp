@@ -1,7 +1,7 @@
-#include "patch_check.h"
+#include "synth/patch_check.h"
 
-#include "send_target.h"
-#include "unit_table.h"
+#include "synth/send_target.h"
+#include "synth/unit_table.h"
 
 #include <cstdio>
 

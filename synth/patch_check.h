@@ -1,7 +1,7 @@
 // Validates a song's patch before it is rendered: the patch machine itself trusts its data.
 #pragma once
 
-#include "song/song.h"
+#include "synth/song/song.h"
 
 #include <optional>
 #include <string>

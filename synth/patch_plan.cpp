@@ -1,9 +1,9 @@
-#include "patch_plan.h"
+#include "synth/patch_plan.h"
 
-#include "bit_cast.h"
-#include "patch_check.h"
-#include "send_target.h"
-#include "synth_constants.h"
+#include "synth/bit_cast.h"
+#include "synth/patch_check.h"
+#include "synth/send_target.h"
+#include "synth/synth_constants.h"
 
 namespace {
 

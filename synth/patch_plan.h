@@ -4,10 +4,10 @@
 // their port. Running the plan gives the same bits as run_vm on the same state.
 #pragma once
 
-#include "patch_vm.h"
-#include "song/song.h"
-#include "synth_state.h"
-#include "unit_table.h"
+#include "synth/patch_vm.h"
+#include "synth/song/song.h"
+#include "synth/synth_state.h"
+#include "synth/unit_table.h"
 
 #include <bit>
 #include <cstdint>

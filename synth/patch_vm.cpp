@@ -1,7 +1,7 @@
-#include "patch_vm.h"
+#include "synth/patch_vm.h"
 
-#include "synth_constants.h"
-#include "unit_table.h"
+#include "synth/synth_constants.h"
+#include "synth/unit_table.h"
 
 void run_vm(SynthState& state, SignalStack& stack, const Patch& patch, int voice_count,
             std::uint32_t song_sample) {

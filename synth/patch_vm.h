@@ -2,7 +2,7 @@
 // frame over a small signal stack.
 #pragma once
 
-#include "synth_state.h"
+#include "synth/synth_state.h"
 
 #include <cstdint>
 

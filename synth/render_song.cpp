@@ -1,8 +1,8 @@
-#include "render_song.h"
+#include "synth/render_song.h"
 
-#include "sequencer.h"
-#include "song/song.h"
-#include "sound_buffer.h"
+#include "synth/sequencer.h"
+#include "synth/song/song.h"
+#include "synth/sound_buffer.h"
 
 #include <atomic>
 

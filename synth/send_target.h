@@ -5,7 +5,7 @@
 //   bit 15    global: the base is SynthState; otherwise the running voice
 #pragma once
 
-#include "synth_state.h"
+#include "synth/synth_state.h"
 
 #include <cstdint>
 

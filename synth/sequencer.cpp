@@ -1,6 +1,6 @@
-#include "sequencer.h"
+#include "synth/sequencer.h"
 
-#include "sound_buffer.h"
+#include "synth/sound_buffer.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // The song sequencer: note events once per row, the patch machine once per frame.
 #pragma once
 
-#include "patch_plan.h"
-#include "patch_vm.h"
-#include "song/song.h"
-#include "synth_state.h"
+#include "synth/patch_plan.h"
+#include "synth/patch_vm.h"
+#include "synth/song/song.h"
+#include "synth/synth_state.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,3 +1,3 @@
-#include "sound_buffer.h"
+#include "synth/sound_buffer.h"
 
 alignas(64) float SoundBuffer[kSoundBufferFloats];

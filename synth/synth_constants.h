@@ -1,7 +1,7 @@
 // Constants shared by the patch machine and its units, used exactly as stored (32-bit values).
 #pragma once
 
-#include "bit_cast.h"
+#include "synth/bit_cast.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "patch_plan.h"
-#include "synth_constants.h"
-#include "units.h"
+#include "synth/patch_plan.h"
+#include "synth/synth_constants.h"
+#include "synth/units.h"
 
 namespace {
 

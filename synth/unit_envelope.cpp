@@ -1,7 +1,7 @@
-#include "bit_cast.h"
-#include "patch_plan.h"
-#include "unit_maths.h"
-#include "units.h"
+#include "synth/bit_cast.h"
+#include "synth/patch_plan.h"
+#include "synth/unit_maths.h"
+#include "synth/units.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // to 32-bit floats only where a unit stores them.
 #pragma once
 
-#include "bit_cast.h"
-#include "synth_constants.h"
+#include "synth/bit_cast.h"
+#include "synth/synth_constants.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "patch_plan.h"
-#include "unit_maths.h"
-#include "unit_table.h"
+#include "synth/patch_plan.h"
+#include "synth/unit_maths.h"
+#include "synth/unit_table.h"
 
 namespace {
 

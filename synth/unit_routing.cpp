@@ -1,10 +1,10 @@
 // The units that combine and route signals rather than generate them. Each is written once, over
 // the signal stack, its parameters and the words it touches; op_* adapts it to run_vm's context
 // and plan_* to a plan step.
-#include "patch_plan.h"
-#include "send_target.h"
-#include "synth_constants.h"
-#include "units.h"
+#include "synth/patch_plan.h"
+#include "synth/send_target.h"
+#include "synth/synth_constants.h"
+#include "synth/units.h"
 
 namespace {
 

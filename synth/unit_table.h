@@ -2,8 +2,8 @@
 // plan and the tests share, with the formats of the bytes that units read for themselves.
 #pragma once
 
-#include "patch_vm.h"
-#include "units.h"
+#include "synth/patch_vm.h"
+#include "synth/units.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The unit routines that the patch machine dispatches by opcode.
 #pragma once
 
-#include "patch_vm.h"
+#include "synth/patch_vm.h"
 
 // Generators.
 void op_envelope(UnitContext& c);

@@ -7,12 +7,12 @@
 // so cpu_ratio is the steadier figure on a busy machine). On Mesa's llvmpipe a frame takes far
 // longer than on a GPU; the figures are for comparing shader changes on the same machine, not
 // for judging real-time speed.
-#include "frame_renderer.h"
 #include "host/frame_passes.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/platform/headless/headless_gl.h"
-#include "shader_pair.h"
+#include "tests/shader/shader_pair.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

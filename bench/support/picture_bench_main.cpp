@@ -1,4 +1,4 @@
-#include "frame_renderer.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

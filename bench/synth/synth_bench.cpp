@@ -1,8 +1,8 @@
 // How fast the song renders: the whole song against its playing time, the first row, which
 // playback needs before it can start without silence, and the patch plan against the plain
 // patch machine (run_vm decoding the streams at every frame) on the same song.
-#include "sequencer.h"
-#include "sound_buffer.h"
+#include "synth/sequencer.h"
+#include "synth/sound_buffer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -3,11 +3,11 @@
 // H.264 and AAC in parallel, starting and finishing ffmpeg) is the difference, reported as a
 // share of the capture's time. On Mesa's llvmpipe drawing dominates; the share matters most on a
 // fast GPU.
-#include "atomic_file.h"
-#include "ffmpeg_process.h"
-#include "frame_renderer.h"
-#include "song_samples.h"
-#include "video_capture.h"
+#include "tools/common/atomic_file.h"
+#include "tools/intro-render/ffmpeg_process.h"
+#include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/song_samples.h"
+#include "tools/intro-render/video_capture.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "song.h"
+#include "synth/song/song.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The song's tables: the patch, the note patterns, the tracks and the delay lengths.
 #pragma once
 
-#include "../patch_vm.h"
+#include "synth/patch_vm.h"
 
 #include <cstddef>
 #include <cstdint>

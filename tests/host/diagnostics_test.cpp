@@ -1,5 +1,5 @@
 #include "host/diagnostics.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

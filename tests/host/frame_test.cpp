@@ -3,7 +3,7 @@
 #include "host/frame_passes.h"
 #include "host/intro_main.h"
 #include "host/sound.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include "host/diagnostics.h"
 #include "host/gl_procs.h"

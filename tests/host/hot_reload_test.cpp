@@ -1,5 +1,5 @@
 #include "host/shader_programs.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "host/gl_procs.h"
 #include "host/shader_programs.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "host/frame_inputs.h"
 #include "host/sound.h"
 #include "host/window_context.h"
-#include "host_test_support.h"
 #include "synth/render_song.h"
 #include "synth/sound_buffer.h"
+#include "tests/host/host_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

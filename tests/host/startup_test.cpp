@@ -1,7 +1,7 @@
 #include "host/diagnostics.h"
 #include "host/intro_main.h"
 #include "host/platform/sys.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "host/sound.h"
 #include "host/window_context.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Numeric checks of the shader's building blocks and of its prologue, through a probe shader:
 // the picture's own source with its entry point renamed, plus a main that evaluates one
 // expression per pixel column and writes the result's 32 bits into the four 8-bit channels.
-#include "picture_fixture.h"
+#include "tests/shader/picture_fixture.h"
 
 #include <bit>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "picture_fixture.h"
+#include "tests/shader/picture_fixture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // pictures read back with row 0 at the bottom, as the shader counts rows.
 #pragma once
 
-#include "frame_renderer.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/platform/headless/headless_gl.h"
-#include "picture_fixture.h"
+#include "tests/shader/picture_fixture.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // intro-render frame and sheet: their arguments, their failures, and the files they write.
-#include "contact_sheet.h"
-#include "picture_fixture.h"
-#include "picture_options.h"
-#include "subcommands.h"
+#include "tests/shader/picture_fixture.h"
 #include "tests/support/png_read.h"
+#include "tools/intro-render/contact_sheet.h"
+#include "tools/intro-render/picture_options.h"
+#include "tools/intro-render/subcommands.h"
 
 #include <filesystem>
 #include <fstream>

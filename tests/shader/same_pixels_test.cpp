@@ -5,8 +5,8 @@
 // the final picture.
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
-#include "picture_fixture.h"
-#include "shader_pair.h"
+#include "tests/shader/picture_fixture.h"
+#include "tests/shader/shader_pair.h"
 
 #include <cstdio>
 #include <string>

@@ -7,6 +7,6 @@ endif()
 intro_embed_text(intro_reference_shader ${CMAKE_CURRENT_LIST_DIR}/fixtures/reference_shader.glsl
                  reference_shader tests/shader/reference_shader.h)
 add_library(shader_pair STATIC ${CMAKE_CURRENT_LIST_DIR}/shader_pair.cpp)
-target_include_directories(shader_pair PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(shader_pair PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(shader_pair PUBLIC intro_render_pictures
                                   PRIVATE intro_reference_shader intro_warnings)

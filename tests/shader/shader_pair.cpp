@@ -1,9 +1,9 @@
-#include "shader_pair.h"
+#include "tests/shader/shader_pair.h"
 
-#include "frame_renderer.h"
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
-#include "reference_shader.h"
+#include "tests/shader/reference_shader.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include <cstdint>
 

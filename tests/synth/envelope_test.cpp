@@ -1,4 +1,4 @@
-#include "patch_rig.h"
+#include "tests/synth/patch_rig.h"
 
 #include <bit>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "unit_maths.h"
+#include "synth/unit_maths.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "patch_rig.h"
-#include "synth_constants.h"
+#include "synth/synth_constants.h"
+#include "tests/synth/patch_rig.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

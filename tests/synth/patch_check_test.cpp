@@ -1,4 +1,4 @@
-#include "patch_check.h"
+#include "synth/patch_check.h"
 
 #include <gtest/gtest.h>
 #include <vector>

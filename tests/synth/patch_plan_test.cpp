@@ -1,8 +1,8 @@
 // The plan must give the same bits as run_vm: the same outputs at every frame and the same state
 // (every voice, port and delay line) afterwards.
-#include "patch_check.h"
-#include "sequencer.h"
-#include "sound_buffer.h"
+#include "synth/patch_check.h"
+#include "synth/sequencer.h"
+#include "synth/sound_buffer.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "patch_rig.h"
+#include "tests/synth/patch_rig.h"
 
 PatchRig::PatchRig(std::vector<std::uint8_t> c, std::vector<std::uint8_t> v,
                    std::vector<std::uint16_t> d)

@@ -1,9 +1,9 @@
 // A small patch running on a state of its own, frame by frame, for the unit tests.
 #pragma once
 
-#include "patch_vm.h"
-#include "synth_state.h"
-#include "unit_table.h"
+#include "synth/patch_vm.h"
+#include "synth/synth_state.h"
+#include "synth/unit_table.h"
 
 #include <cstdint>
 #include <memory>

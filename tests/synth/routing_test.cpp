@@ -1,5 +1,5 @@
-#include "patch_rig.h"
-#include "sequencer.h"
+#include "synth/sequencer.h"
+#include "tests/synth/patch_rig.h"
 
 #include <gtest/gtest.h>
 

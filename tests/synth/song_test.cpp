@@ -1,6 +1,6 @@
-#include "render_song.h"
-#include "sequencer.h"
-#include "sound_buffer.h"
+#include "synth/render_song.h"
+#include "synth/sequencer.h"
+#include "synth/sound_buffer.h"
 
 #include <algorithm>
 #include <bit>

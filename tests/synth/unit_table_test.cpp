@@ -1,5 +1,5 @@
-#include "patch_rig.h"
-#include "unit_table.h"
+#include "synth/unit_table.h"
+#include "tests/synth/patch_rig.h"
 
 #include <gtest/gtest.h>
 

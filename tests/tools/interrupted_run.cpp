@@ -1,4 +1,4 @@
-#include "interrupted_run.h"
+#include "tests/tools/interrupted_run.h"
 
 #include <csignal>
 #include <fcntl.h>

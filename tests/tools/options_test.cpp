@@ -1,9 +1,9 @@
 // intro-render's command lines, parsed as functions: what each command refuses, and what it
 // says.
-#include "command_options.h"
-#include "song_range.h"
-#include "sound_buffer.h"
-#include "video_plan.h"
+#include "synth/sound_buffer.h"
+#include "tools/intro-render/command_options.h"
+#include "tools/intro-render/song_range.h"
+#include "tools/intro-render/video_plan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

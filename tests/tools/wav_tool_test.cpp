@@ -1,7 +1,7 @@
 // intro-render wav, run as a user runs it.
-#include "interrupted_run.h"
-#include "render_song.h"
-#include "sound_buffer.h"
+#include "synth/render_song.h"
+#include "synth/sound_buffer.h"
+#include "tests/tools/interrupted_run.h"
 
 #include <csignal>
 #include <cstdint>

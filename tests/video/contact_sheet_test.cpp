@@ -1,5 +1,5 @@
 // The sheet's captions tell every pair of moments apart.
-#include "contact_sheet.h"
+#include "tools/intro-render/contact_sheet.h"
 
 #include <gtest/gtest.h>
 #include <set>

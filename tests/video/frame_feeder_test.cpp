@@ -1,8 +1,8 @@
 // Frames reach the child process upright and in order through the writer thread, and a child
 // that goes away is reported, with its exit status and last words, instead of hanging.
-#include "ffmpeg_process.h"
-#include "frame_feeder.h"
-#include "media_probe.h"
+#include "tests/video/media_probe.h"
+#include "tools/intro-render/ffmpeg_process.h"
+#include "tools/intro-render/frame_feeder.h"
 
 #include <csignal>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "media_probe.h"
+#include "tests/video/media_probe.h"
 
 #include <algorithm>
 #include <cstdio>

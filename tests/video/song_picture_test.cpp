@@ -1,7 +1,7 @@
 // The picture of the song: a known signal lands where it should.
-#include "media_probe.h"
-#include "song_picture.h"
-#include "subcommands.h"
+#include "tests/video/media_probe.h"
+#include "tools/intro-render/song_picture.h"
+#include "tools/intro-render/subcommands.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

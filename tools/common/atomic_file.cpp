@@ -1,6 +1,6 @@
-#include "atomic_file.h"
+#include "tools/common/atomic_file.h"
 
-#include "interrupt_cleanup.h"
+#include "tools/common/interrupt_cleanup.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 // their command line.
 #pragma once
 
-#include "command_report.h"
+#include "tools/intro-render/command_report.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "command_options.h"
+#include "tools/intro-render/command_options.h"
 
-#include "option_walker.h"
-#include "output_name.h"
-#include "picture_options.h"
+#include "tools/common/output_name.h"
+#include "tools/intro-render/option_walker.h"
+#include "tools/intro-render/picture_options.h"
 
 #include <array>
 #include <cerrno>

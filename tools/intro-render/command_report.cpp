@@ -1,4 +1,4 @@
-#include "command_report.h"
+#include "tools/intro-render/command_report.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 // intro-render wav: the song, exactly as the program plays it, as a WAV file.
-#include "atomic_file.h"
-#include "command_options.h"
-#include "command_report.h"
-#include "interrupt_cleanup.h"
-#include "patch_check.h"
-#include "render_song.h"
-#include "sound_buffer.h"
-#include "subcommands.h"
-#include "wav_file.h"
+#include "synth/patch_check.h"
+#include "synth/render_song.h"
+#include "synth/sound_buffer.h"
+#include "tools/common/atomic_file.h"
+#include "tools/common/interrupt_cleanup.h"
+#include "tools/common/wav_file.h"
+#include "tools/intro-render/command_options.h"
+#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/subcommands.h"
 
 #include <cstdio>
 #include <string>

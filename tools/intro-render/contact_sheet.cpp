@@ -1,7 +1,7 @@
-#include "contact_sheet.h"
+#include "tools/intro-render/contact_sheet.h"
 
-#include "caption_font.h"
 #include "host/picture_size.h"
+#include "tools/intro-render/caption_font.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 // guarded against for the whole work.
 #pragma once
 
-#include "atomic_file.h"
-#include "command_line.h"
-#include "command_report.h"
-#include "frame_renderer.h"
-#include "interrupt_cleanup.h"
-#include "output_name.h"
+#include "tools/common/atomic_file.h"
+#include "tools/common/interrupt_cleanup.h"
+#include "tools/common/output_name.h"
+#include "tools/intro-render/command_line.h"
+#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ffmpeg_process.h"
+#include "tools/intro-render/ffmpeg_process.h"
 
-#include "interrupt_cleanup.h"
+#include "tools/common/interrupt_cleanup.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "frame_feeder.h"
+#include "tools/intro-render/frame_feeder.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // between the drawing thread and the writer; none is allocated per frame.
 #pragma once
 
-#include "ffmpeg_process.h"
+#include "tools/intro-render/ffmpeg_process.h"
 
 #include <array>
 #include <condition_variable>

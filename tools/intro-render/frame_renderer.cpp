@@ -1,4 +1,4 @@
-#include "frame_renderer.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include "host/embedded_shader.h"
 #include "host/frame_passes.h"
@@ -7,8 +7,8 @@
 #include "host/gl_procs.h"
 #include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
-#include "picture_options.h"
-#include "shader_source.h"
+#include "tools/intro-render/picture_options.h"
+#include "tools/intro-render/shader_source.h"
 
 namespace frame_renderer {
 

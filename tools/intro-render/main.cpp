@@ -1,5 +1,5 @@
 // intro-render: the piece's offline tools behind one command.
-#include "subcommands.h"
+#include "tools/intro-render/subcommands.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "option_walker.h"
+#include "tools/intro-render/option_walker.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "picture_options.h"
+#include "tools/intro-render/picture_options.h"
 
 #include <cerrno>
 #include <cmath>

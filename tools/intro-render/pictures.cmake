@@ -12,7 +12,7 @@ add_library(intro_render_pictures STATIC
   sheet_command.cpp
   shader_source.cpp
 )
-target_include_directories(intro_render_pictures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(intro_render_pictures PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(intro_render_pictures
   PUBLIC intro_host intro_shader intro_platform_headless intro_render_options intro_render_png
          tool_common

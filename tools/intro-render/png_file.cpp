@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "tools/intro-render/png_file.h"
 
 #include <cstring>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "progress_line.h"
+#include "tools/intro-render/progress_line.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shader_source.h"
+#include "tools/intro-render/shader_source.h"
 
 #include "host/shader_file.h"
 

@@ -1,6 +1,6 @@
-#include "song_picture.h"
+#include "tools/intro-render/song_picture.h"
 
-#include "caption_font.h"
+#include "tools/intro-render/caption_font.h"
 
 #include <algorithm>
 #include <array>

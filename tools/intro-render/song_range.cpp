@@ -1,7 +1,7 @@
-#include "song_range.h"
+#include "tools/intro-render/song_range.h"
 
-#include "picture_options.h"
-#include "sound_buffer.h"
+#include "synth/sound_buffer.h"
+#include "tools/intro-render/picture_options.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "song_samples.h"
+#include "tools/intro-render/song_samples.h"
 
-#include "patch_check.h"
-#include "sequencer.h"
-#include "sound_buffer.h"
+#include "synth/patch_check.h"
+#include "synth/sequencer.h"
+#include "synth/sound_buffer.h"
 
 #include <memory>
 #include <mutex>

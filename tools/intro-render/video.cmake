@@ -11,7 +11,7 @@ add_library(intro_render_video STATIC
   video_capture.cpp
   video_command.cpp
 )
-target_include_directories(intro_render_video PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(intro_render_video PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(intro_render_video
   PUBLIC intro_render_pictures intro_render_waveform synth tool_common Threads::Threads

@@ -1,11 +1,11 @@
-#include "video_capture.h"
+#include "tools/intro-render/video_capture.h"
 
-#include "ffmpeg_process.h"
-#include "frame_feeder.h"
-#include "frame_renderer.h"
-#include "interrupt_cleanup.h"
-#include "sound_buffer.h"
-#include "wav_file.h"
+#include "synth/sound_buffer.h"
+#include "tools/common/interrupt_cleanup.h"
+#include "tools/common/wav_file.h"
+#include "tools/intro-render/ffmpeg_process.h"
+#include "tools/intro-render/frame_feeder.h"
+#include "tools/intro-render/frame_renderer.h"
 
 #include <algorithm>
 #include <chrono>

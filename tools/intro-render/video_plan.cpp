@@ -1,7 +1,7 @@
-#include "video_plan.h"
+#include "tools/intro-render/video_plan.h"
 
-#include "option_walker.h"
-#include "sound_buffer.h"
+#include "synth/sound_buffer.h"
+#include "tools/intro-render/option_walker.h"
 
 #include <array>
 #include <cerrno>

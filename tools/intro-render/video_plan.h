@@ -2,7 +2,7 @@
 // arithmetic that keeps picture and sound on the same clock.
 #pragma once
 
-#include "song_range.h"
+#include "tools/intro-render/song_range.h"
 
 #include <cstdint>
 #include <string>

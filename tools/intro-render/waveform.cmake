@@ -6,7 +6,7 @@ if(NOT PNG_FOUND)
   return()
 endif()
 add_library(intro_render_png STATIC png_file.cpp)
-target_include_directories(intro_render_png PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(intro_render_png PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(intro_render_png PUBLIC PNG::PNG PRIVATE intro_warnings)
 
 add_library(intro_render_waveform STATIC
@@ -14,7 +14,7 @@ add_library(intro_render_waveform STATIC
   song_samples.cpp
   waveform_command.cpp
 )
-target_include_directories(intro_render_waveform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(intro_render_waveform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(intro_render_waveform
   PUBLIC intro_render_options intro_render_png synth tool_common
   PRIVATE intro_warnings)

@@ -1,10 +1,10 @@
 // The synthesizer as the Worker's own WebAssembly module: the song rendered row by row into the
 // module's SoundBuffer, so that the worker can hand each finished stretch to the audio worklet
 // while the rest is still being rendered. The same sources and numerics as the native build.
-#include "sequencer.h"
-#include "song/song.h"
-#include "sound_buffer.h"
-#include "synth_state.h"
+#include "synth/sequencer.h"
+#include "synth/song/song.h"
+#include "synth/sound_buffer.h"
+#include "synth/synth_state.h"
 
 #include <cstdint>
 #include <emscripten/emscripten.h>
