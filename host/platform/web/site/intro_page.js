@@ -10,7 +10,7 @@ const WM_KEYDOWN = 0x0100;
 const WM_CHAR = 0x0102;
 const VK_RBUTTON = 0x02;
 const VK_ESCAPE = 0x1b;
-const SHADER_FILE = '/shader.glsl';  // "../shader.glsl" from the program's working folder, "/"
+const SHADER_FILE = '/shader.glsl'; // "../shader.glsl" from the program's working folder, "/"
 const EDITOR_FILE = '/editor.glsl';
 
 const canvas = document.getElementById('canvas');
@@ -21,7 +21,7 @@ const editor = document.getElementById('editor');
 const editorStatus = document.getElementById('editor-status');
 const pageConsole = new PageConsole(document.getElementById('console'));
 
-let program = null;  // the Emscripten module once loaded
+let program = null; // the Emscripten module once loaded
 let audio = null;
 let desktopGl = null;
 let running = false;
@@ -52,9 +52,11 @@ function fail(html) {
 function print(text, isError) {
   pageConsole.add(text, isError);
   if (isError && text.startsWith('wasm streaming compile failed')) {
-    problem('The server sent <code>intro.wasm</code> with the wrong type; it has to be ' +
-            '<code>application/wasm</code>. The page loaded it the slow way; set that type for ' +
-            '<code>.wasm</code> files in the server\'s configuration.');
+    problem(
+      'The server sent <code>intro.wasm</code> with the wrong type; it has to be ' +
+        '<code>application/wasm</code>. The page loaded it the slow way; set that type for ' +
+        "<code>.wasm</code> files in the server's configuration.",
+    );
   }
 }
 
@@ -81,20 +83,36 @@ const introPage = {
     running = false;
     poll.stop();
     audio.close();
-    showOverlay('The piece has ended. <button type="button">Start again</button>',
-                () => location.reload());
+    showOverlay('The piece has ended. <button type="button">Start again</button>', () =>
+      location.reload(),
+    );
   },
 };
 
 // ---- Input -----------------------------------------------------------------------------------
 
 const NAMED_KEYS = {
-  Escape: 0x1b, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
-  ' ': 0x20, Enter: 0x0d, Backspace: 0x08, Tab: 0x09,
+  Escape: 0x1b,
+  ArrowLeft: 0x25,
+  ArrowUp: 0x26,
+  ArrowRight: 0x27,
+  ArrowDown: 0x28,
+  ' ': 0x20,
+  Enter: 0x0d,
+  Backspace: 0x08,
+  Tab: 0x09,
 };
 
-const PIECE_KEYS = new Set(['Escape', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', ' ', '%',
-                            '\'']);
+const PIECE_KEYS = new Set([
+  'Escape',
+  'ArrowLeft',
+  'ArrowRight',
+  'ArrowUp',
+  'ArrowDown',
+  ' ',
+  '%',
+  "'",
+]);
 
 function virtualKey(event) {
   if (event.key in NAMED_KEYS) return NAMED_KEYS[event.key];
@@ -112,7 +130,8 @@ function onKeyDown(event) {
   }
   if (!running) {
     // Any plain key starts the piece (and does nothing else); the browser keeps its shortcuts.
-    const shortcut = event.ctrlKey || event.metaKey || event.altKey || /^F\d+$|^Tab$/.test(event.key);
+    const shortcut =
+      event.ctrlKey || event.metaKey || event.altKey || /^F\d+$|^Tab$/.test(event.key);
     if (!ended && program && !shortcut) start(event);
     return;
   }
@@ -122,8 +141,13 @@ function onKeyDown(event) {
     program._web_latch_key(VK_ESCAPE);
   }
   if (key !== 0) program._web_post_message(WM_KEYDOWN, key, 0);
-  if (event.key.length === 1 && event.key.charCodeAt(0) < 0x80 && !event.ctrlKey &&
-      !event.metaKey && !event.altKey) {
+  if (
+    event.key.length === 1 &&
+    event.key.charCodeAt(0) < 0x80 &&
+    !event.ctrlKey &&
+    !event.metaKey &&
+    !event.altKey
+  ) {
     program._web_post_message(WM_CHAR, event.key.charCodeAt(0), 0);
   }
   // Only the piece's own keys: the browser's shortcuts and Tab keep working.
@@ -168,7 +192,11 @@ function storeShaderFile() {
     fileSystem.writeFile(SHADER_FILE, shaderFile.bytes);
     fileSystem.utime(SHADER_FILE, shaderFile.mtime * 1000, shaderFile.mtime * 1000);
   } else {
-    try { fileSystem.unlink(SHADER_FILE); } catch { /* already gone */ }
+    try {
+      fileSystem.unlink(SHADER_FILE);
+    } catch {
+      /* already gone */
+    }
   }
 }
 
@@ -187,14 +215,16 @@ const poll = new ShaderPoll(
   () => {
     shaderFile = null;
     storeShaderFile();
-  });
+  },
+);
 
 function buildEditorText() {
   if (!program || ended) return;
   program.FS.writeFile(EDITOR_FILE, editor.value);
   const ok = program._web_build_text() !== 0;
-  editorStatus.textContent = ok ? 'Built and installed.'
-                                : 'Not installed: see the errors in the console; the picture stays.';
+  editorStatus.textContent = ok
+    ? 'Built and installed.'
+    : 'Not installed: see the errors in the console; the picture stays.';
   if (!running) drawFrame();
 }
 
@@ -241,38 +271,53 @@ function loadProgram() {
       introPage,
       introGl: desktopGl,
       introAudio: audio,
-      preRun: [() => {
-        fileSystem = window.Module.FS;
-        storeShaderFile();
-      }],
-      onAbort: (what) => reject(new Error(
-        `intro.wasm did not load or stopped (${what}). Check that it is published next to ` +
-        'index.html and that the server sends it as <code>application/wasm</code>.')),
+      preRun: [
+        () => {
+          fileSystem = window.Module.FS;
+          storeShaderFile();
+        },
+      ],
+      onAbort: (what) =>
+        reject(
+          new Error(
+            `intro.wasm did not load or stopped (${what}). Check that it is published next to ` +
+              'index.html and that the server sends it as <code>application/wasm</code>.',
+          ),
+        ),
       onRuntimeInitialized: () => resolve(window.Module),
     };
     const script = document.createElement('script');
     script.src = 'intro.js';
-    script.onerror = () => reject(new Error('intro.js did not load: publish it next to index.html.'));
+    script.onerror = () =>
+      reject(new Error('intro.js did not load: publish it next to index.html.'));
     document.body.append(script);
   });
 }
 
 async function boot() {
-  if (location.protocol === 'file:') return;  // the page's inline script has said what to do
-  const gl = canvas.getContext('webgl2', { antialias: false, alpha: true, depth: false,
-                                           premultipliedAlpha: true,
-                                           preserveDrawingBuffer: false });
+  if (location.protocol === 'file:') return; // the page's inline script has said what to do
+  const gl = canvas.getContext('webgl2', {
+    antialias: false,
+    alpha: true,
+    depth: false,
+    premultipliedAlpha: true,
+    preserveDrawingBuffer: false,
+  });
   if (!gl) {
-    fail('This browser offers no <b>WebGL2</b>, which the picture needs. Turn on hardware ' +
-         'acceleration (or WebGL) in the browser\'s settings, or open the page in a current ' +
-         'Chrome, Edge, Firefox or Safari.');
+    fail(
+      'This browser offers no <b>WebGL2</b>, which the picture needs. Turn on hardware ' +
+        "acceleration (or WebGL) in the browser's settings, or open the page in a current " +
+        'Chrome, Edge, Firefox or Safari.',
+    );
     return;
   }
   desktopGl = new DesktopGl(gl);
   if (typeof AudioWorkletNode === 'undefined' || !window.isSecureContext) {
-    fail('This browser offers no <b>AudioWorklet</b>, which the sound needs. Browsers allow it ' +
-         'only on secure pages: open the page from <code>http://127.0.0.1</code> or ' +
-         '<code>http://localhost</code>, or publish it over HTTPS, in a current browser.');
+    fail(
+      'This browser offers no <b>AudioWorklet</b>, which the sound needs. Browsers allow it ' +
+        'only on secure pages: open the page from <code>http://127.0.0.1</code> or ' +
+        '<code>http://localhost</code>, or publish it over HTTPS, in a current browser.',
+    );
     return;
   }
   try {
@@ -295,10 +340,11 @@ window.introTest = {
   consoleLines: () => pageConsole.lines(),
   songRendered: () => audio.renderDone,
   holdClock: (frames) => program._web_hold_clock(frames),
-  capture: () => new Promise((resolve) => {
-    captureWaiters.push(resolve);
-    if (!running) drawFrame();
-  }),
+  capture: () =>
+    new Promise((resolve) => {
+      captureWaiters.push(resolve);
+      if (!running) drawFrame();
+    }),
   tap: () => audio.tap(),
   clockFrames: () => audio.position(),
   state: () => ({ running, ended, loaded: program !== null }),
@@ -318,5 +364,7 @@ window.addEventListener('mousemove', onMouseMove);
 canvas.addEventListener('mousedown', onMouseDown);
 window.addEventListener('mouseup', onMouseUp);
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-editor.addEventListener('input', () => { editorTouched = true; });
+editor.addEventListener('input', () => {
+  editorTouched = true;
+});
 boot();
