@@ -5,7 +5,7 @@
 // output latency), carried forward with the performance clock between audio callbacks so that it
 // moves smoothly at 60 Hz, less the context frame at which the worklet began the current region.
 // It never runs backwards within a region and stands still at the region's end.
-const SAMPLE_RATE = 44100;
+import { SAMPLE_RATE } from './web_constants.js';
 
 export class AudioOutput {
   // Resolves once the worklet and the worker's module are loaded; rejects with a text that says

@@ -184,8 +184,10 @@ export class DesktopGl {
   // The drawing buffer, bottom row first, as RGBA bytes (for tests and benchmarks).
   readPixels() {
     const gl = this.gl;
-    const pixels = new Uint8Array(640 * 420 * 4);
-    gl.readPixels(0, 0, 640, 420, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    const width = gl.drawingBufferWidth;
+    const height = gl.drawingBufferHeight;
+    const pixels = new Uint8Array(width * height * 4);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     return pixels;
   }
 }
