@@ -3,7 +3,7 @@
 // page's picture size, mouse origin, song length and window messages are the program's by
 // construction and never restated in JavaScript.
 //
-//   node web_constants_gen.js OUTPUT.js
+//   node web_constants_gen.cjs OUTPUT.js
 #include "host/frame_inputs.h"
 #include "host/picture_size.h"
 #include "host/platform/sys.h"
@@ -57,7 +57,7 @@ constexpr Constant kConstants[] = {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: web_constants_gen OUTPUT.js\n");
+        std::fprintf(stderr, "usage: node web_constants_gen.cjs OUTPUT.js\n");
         return 2;
     }
     std::FILE* out = std::fopen(argv[1], "w");
