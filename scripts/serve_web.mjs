@@ -39,7 +39,7 @@ async function sendFile(response, path, head) {
     'Content-Type': TYPES[extname(path)] || 'application/octet-stream',
     'Content-Length': info.size,
     'Last-Modified': info.mtime.toUTCString(),
-    'ETag': `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`,
+    ETag: `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`,
     'Cache-Control': 'no-store',
   });
   response.end(body);
@@ -47,8 +47,14 @@ async function sendFile(response, path, head) {
 
 // Resolves once the server listens; `url` is the page's address.
 // `types` and `missing` (file names) let tests serve a broken site.
-export function serveWeb({ siteDir, shaderFile, port = 8000, host = '127.0.0.1', types = {},
-                           missing = [] }) {
+export function serveWeb({
+  siteDir,
+  shaderFile,
+  port = 8000,
+  host = '127.0.0.1',
+  types = {},
+  missing = [],
+}) {
   const site = resolve(siteDir);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -98,16 +104,21 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     else if (args[i] === '--site') options.siteDir = args[++i];
     else if (args[i] === '--shader') options.shaderFile = args[++i];
     else {
-      console.error(`serve_web: unknown argument '${args[i]}'\n` +
-                    'usage: node scripts/serve_web.mjs [--port N] [--site DIR] [--shader FILE]');
+      console.error(
+        `serve_web: unknown argument '${args[i]}'\n` +
+          'usage: node scripts/serve_web.mjs [--port N] [--site DIR] [--shader FILE]',
+      );
       process.exit(2);
     }
   }
-  serveWeb(options).then(({ url }) => {
-    console.log(`Serving ${options.siteDir} with ${options.shaderFile} as ../shader.glsl`);
-    console.log(`Open ${url}  (Ctrl+C stops the server)`);
-  }, (error) => {
-    console.error(`serve_web: cannot listen on port ${options.port ?? 8000}: ${error.message}`);
-    process.exit(1);
-  });
+  serveWeb(options).then(
+    ({ url }) => {
+      console.log(`Serving ${options.siteDir} with ${options.shaderFile} as ../shader.glsl`);
+      console.log(`Open ${url}  (Ctrl+C stops the server)`);
+    },
+    (error) => {
+      console.error(`serve_web: cannot listen on port ${options.port ?? 8000}: ${error.message}`);
+      process.exit(1);
+    },
+  );
 }

@@ -4,28 +4,39 @@
 # build-web/site/ with Emscripten, and serves it at http://127.0.0.1:PORT/site/ with this
 # repository's shader.glsl reachable from the page as ../shader.glsl (saved, it reloads).
 #
-#   scripts/web.sh [--port N]     build, then serve until Ctrl+C (port 8000 by default)
-#   scripts/web.sh --build-only   build only (the browser tests use this)
+#   scripts/web.sh [--port N]       build, then serve until Ctrl+C (port 8000 by default)
+#   scripts/web.sh --build-only     build only (the browser tests use this)
+#   scripts/web.sh --packages-only  the Node packages only (npm ci), for the tests and checks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 port=8000
 build_only=0
+packages_only=0
 while (($#)); do
   case "$1" in
     --build-only) build_only=1 ;;
+    --packages-only) packages_only=1 ;;
     --port) port="${2:?--port needs a number}"; shift ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1' (see scripts/web.sh --help)" >&2; exit 2 ;;
   esac
   shift
 done
 
-scripts/setup-debian.sh
-if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
-  npm ci --no-audit --no-fund
-  touch node_modules
+node_packages() {
+  if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
+    npm ci --no-audit --no-fund
+    touch node_modules
+  fi
+}
+if ((packages_only)); then
+  node_packages
+  exit 0
 fi
+
+scripts/setup-debian.sh
+node_packages
 
 # Emscripten's JavaScript optimizer loads Debian's Node modules, which a Node.js that is not
 # Debian's own does not find by itself.

@@ -10,15 +10,20 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { LLVMPIPE, SWIFTSHADER, loadPiece, openSite, repo } from '../../tests/web/browser.mjs';
 
-const options = { render: join(repo, 'build/tools/intro-render/intro-render'), frames: 20,
-                  gl: 'llvmpipe' };
+const options = {
+  render: join(repo, 'build/tools/intro-render/intro-render'),
+  frames: 20,
+  gl: 'llvmpipe',
+};
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
   const name = args[i].replace(/^--/, '');
   if (!(name in options) || i + 1 >= args.length) {
-    console.error(`web_bench: unknown or incomplete argument '${args[i]}'\n` +
-                  'usage: node bench/web/web_bench.mjs [--render PATH] [--frames N] ' +
-                  '[--gl llvmpipe|swiftshader]');
+    console.error(
+      `web_bench: unknown or incomplete argument '${args[i]}'\n` +
+        'usage: node bench/web/web_bench.mjs [--render PATH] [--frames N] ' +
+        '[--gl llvmpipe|swiftshader]',
+    );
     process.exit(2);
   }
   options[name] = args[++i];
@@ -32,19 +37,24 @@ try {
 
   // The worker alone, on the site's origin, so that no frame competes with it for the CPU.
   await site.page.goto(new URL('blank', site.url).href);
-  const browserMs = await site.page.evaluate(() => new Promise((resolve, reject) => {
-    const worker = new Worker('synth_worker.js');
-    const channel = new MessageChannel();
-    channel.port2.onmessage = () => {};
-    worker.postMessage({ type: 'port', port: channel.port1 }, [channel.port1]);
-    worker.onmessage = (event) => {
-      if (event.data.type === 'ready') worker.postMessage({ type: 'start' });
-      else if (event.data.type === 'done') resolve(event.data.milliseconds);
-      else if (event.data.type === 'error') reject(new Error(event.data.text));
-    };
-  }));
-  console.log(`song render: browser ${browserMs.toFixed(0)} ms, native ${nativeMs.toFixed(0)} ms, ` +
-              `ratio ${(browserMs / nativeMs).toFixed(2)} (goal <= 2.0)`);
+  const browserMs = await site.page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const worker = new Worker('synth_worker.js');
+        const channel = new MessageChannel();
+        channel.port2.onmessage = () => {};
+        worker.postMessage({ type: 'port', port: channel.port1 }, [channel.port1]);
+        worker.onmessage = (event) => {
+          if (event.data.type === 'ready') worker.postMessage({ type: 'start' });
+          else if (event.data.type === 'done') resolve(event.data.milliseconds);
+          else if (event.data.type === 'error') reject(new Error(event.data.text));
+        };
+      }),
+  );
+  console.log(
+    `song render: browser ${browserMs.toFixed(0)} ms, native ${nativeMs.toFixed(0)} ms, ` +
+      `ratio ${(browserMs / nativeMs).toFixed(2)} (goal <= 2.0)`,
+  );
 
   await loadPiece(site);
   await site.page.evaluate(() => window.introTest.songRendered());

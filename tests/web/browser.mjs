@@ -13,8 +13,13 @@ const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Sound plays without a gesture or a device.
 const FLAGS = [
-  '--headless', '--no-sandbox', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+  '--headless',
+  '--no-sandbox',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--autoplay-policy=no-user-gesture-required',
 ];
 // WebGL2 without a GPU: SwiftShader, or Mesa's llvmpipe through ANGLE's EGL backend. The latter
 // is the GL that `intro-render frame` draws with, which a comparison of pictures needs: the
@@ -23,8 +28,13 @@ export const SWIFTSHADER = ['--use-angle=swiftshader', '--enable-unsafe-swiftsha
 export const LLVMPIPE = ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
 
 // A served site with a browser on it. `shader` is the text of ../shader.glsl (null: none).
-export async function openSite({ shader = null, gl = SWIFTSHADER, extraFlags = [],
-                                 types = {}, missing = [] } = {}) {
+export async function openSite({
+  shader = null,
+  gl = SWIFTSHADER,
+  extraFlags = [],
+  types = {},
+  missing = [],
+} = {}) {
   const work = await mkdtemp(join(tmpdir(), 'intro-web-'));
   const shaderFile = join(work, 'shader.glsl');
   if (shader !== null) await writeFile(shaderFile, shader);
@@ -39,7 +49,11 @@ export async function openSite({ shader = null, gl = SWIFTSHADER, extraFlags = [
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(error.message));
   return {
-    page, url, work, shaderFile, pageErrors,
+    page,
+    url,
+    work,
+    shaderFile,
+    pageErrors,
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
@@ -52,9 +66,11 @@ export async function openSite({ shader = null, gl = SWIFTSHADER, extraFlags = [
 export async function loadPiece(site, hash = '') {
   await site.page.goto(site.url + hash);
   await site.page.waitForFunction(
-    () => (window.introTest && window.introTest.state().loaded) ||
-          document.getElementById('problems').textContent !== '',
-    { timeout: 60000 });
+    () =>
+      (window.introTest && window.introTest.state().loaded) ||
+      document.getElementById('problems').textContent !== '',
+    { timeout: 60000 },
+  );
 }
 
 export function consoleLines(page) {

@@ -22,13 +22,17 @@ async function nextFrameTitle() {
   const before = frameCount(await title());
   await site.page.waitForFunction(
     (count) => Number(/FRAME: ([0-9]+)/.exec(document.title)?.[1] ?? 0) > count,
-    { timeout: 20000 }, before);
+    { timeout: 20000 },
+    before,
+  );
   return title();
 }
 
 test('the page waits for a gesture, showing the first frame', async () => {
-  assert.equal(await site.page.$eval('#overlay', (o) => o.textContent),
-               'Click or press a key to start');
+  assert.equal(
+    await site.page.$eval('#overlay', (o) => o.textContent),
+    'Click or press a key to start',
+  );
   assert.match(await title(), /^TIME: 0\.00   FRAME: 1   FPS: 0\.00 \/ inf, 1000\.00$/);
   assert.match(await site.page.title(), /^TIME: 0\.00 FRAME: 1 FPS: /);
 });
@@ -57,7 +61,7 @@ test('ArrowRight prints the last offset and moves the clock by one second', asyn
   assert.ok(lines.includes('last offset 0'), lines.join('\n'));
 });
 
-test('the characters \' and % seek forward and back like the arrows', async () => {
+test("the characters ' and % seek forward and back like the arrows", async () => {
   await site.page.keyboard.type("'");
   await nextFrameTitle();
   assert.equal(frameTime(await nextFrameTitle()), 5);
@@ -81,8 +85,10 @@ test('Escape ends the piece and the page offers to start again', async () => {
   assert.equal(await site.page.evaluate(() => window.introTest.audioState()), 'closed');
   await Promise.all([site.page.waitForNavigation(), site.page.click('#overlay button')]);
   await site.page.waitForFunction(() => window.introTest.state().loaded, { timeout: 60000 });
-  assert.equal(await site.page.$eval('#overlay', (o) => o.textContent),
-               'Click or press a key to start');
+  assert.equal(
+    await site.page.$eval('#overlay', (o) => o.textContent),
+    'Click or press a key to start',
+  );
 });
 
 test('at the end of the song the clock stands still', async () => {
@@ -92,7 +98,10 @@ test('at the end of the song the clock stands still', async () => {
     await other.page.click('#overlay');
     const regionFrames = 2981120 - 67.5 * 44100;
     await other.page.waitForFunction(
-      (end) => window.introTest.clockFrames() === end, { timeout: 20000 }, regionFrames);
+      (end) => window.introTest.clockFrames() === end,
+      { timeout: 20000 },
+      regionFrames,
+    );
     await sleep(500);
     assert.equal(await other.page.evaluate(() => window.introTest.clockFrames()), regionFrames);
   } finally {

@@ -27,15 +27,21 @@ for (const file of ['intro.wasm', 'intro_synth.wasm']) {
   test(`a missing ${file} is reported with what to check`, () =>
     withSite({ missing: [file] }, async (site) => {
       await loadPiece(site);
-      await site.page.waitForFunction(
-        () => /did not load/.test(document.getElementById('problems').textContent));
-      assert.match(await problems(site.page), new RegExp(`${file.replace('.', '\\.')} did not load`));
+      await site.page.waitForFunction(() =>
+        /did not load/.test(document.getElementById('problems').textContent),
+      );
+      assert.match(
+        await problems(site.page),
+        new RegExp(`${file.replace('.', '\\.')} did not load`),
+      );
     }));
 }
 
 test('a browser without AudioWorklet is told what is missing and what to do', () =>
   withSite({}, async (site) => {
-    await site.page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
+    await site.page.evaluateOnNewDocument(() => {
+      delete window.AudioWorkletNode;
+    });
     await loadPiece(site);
     assert.match(await problems(site.page), /no AudioWorklet.*secure/);
   }));
@@ -45,8 +51,10 @@ test('a .wasm served with the wrong type is reported and the piece still starts'
     await loadPiece(site);
     await site.page.waitForFunction(() => window.introTest.state().loaded);
     assert.match(await problems(site.page), /wrong type.*application\/wasm/);
-    assert.equal(await site.page.$eval('#overlay', (o) => o.textContent),
-                 'Click or press a key to start');
+    assert.equal(
+      await site.page.$eval('#overlay', (o) => o.textContent),
+      'Click or press a key to start',
+    );
   }));
 
 test('opened as a file, the page says to serve it over HTTP and how', () =>

@@ -17,27 +17,37 @@ test('the header replaces the version line and later lines keep their numbers', 
   const { source } = convertDesktopGlsl(DESKTOP);
   const lines = source.split('\n');
   assert.equal(lines[0], '#version 300 es');
-  assert.ok(lines.includes('precision highp int;'), 'integers must be 32-bit to wrap as on the desktop');
+  assert.ok(
+    lines.includes('precision highp int;'),
+    'integers must be 32-bit to wrap as on the desktop',
+  );
   assert.ok(lines.includes('precision highp float;'));
   const lineDirective = lines.findIndex((line) => line.startsWith('#line'));
   assert.equal(lines[lineDirective], '#line 2');
-  assert.equal(lines.slice(lineDirective + 1).join('\n'),
-               DESKTOP.split('\n').slice(1).join('\n')
-                 .replace('layout(location = 0) uniform sampler2D', 'uniform sampler2D')
-                 .replace('layout( location=1 )  uniform highp ivec2', 'uniform highp ivec2')
-                 .replace('gl_FragColor', 'intro_FragColor')
-                 .replace('texture2D(', 'texture('));
+  assert.equal(
+    lines.slice(lineDirective + 1).join('\n'),
+    DESKTOP.split('\n')
+      .slice(1)
+      .join('\n')
+      .replace('layout(location = 0) uniform sampler2D', 'uniform sampler2D')
+      .replace('layout( location=1 )  uniform highp ivec2', 'uniform highp ivec2')
+      .replace('gl_FragColor', 'intro_FragColor')
+      .replace('texture2D(', 'texture('),
+  );
 });
 
 test('explicit uniform locations become names found after the link', () => {
   const { uniformNames } = convertDesktopGlsl(DESKTOP);
-  assert.deepEqual([...uniformNames], [[0, 'tex'], [1, 'uU']]);
+  assert.deepEqual(Object.fromEntries(uniformNames), { 0: 'tex', 1: 'uU' });
 });
 
 test('gl_FragColor becomes an output at location 0, only when the text writes it', () => {
-  assert.match(convertDesktopGlsl(DESKTOP).source,
-               /layout\(location = 0\) out vec4 intro_FragColor;/);
-  const core = '#version 430 core\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(1.0); }';
+  assert.match(
+    convertDesktopGlsl(DESKTOP).source,
+    /layout\(location = 0\) out vec4 intro_FragColor;/,
+  );
+  const core =
+    '#version 430 core\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(1.0); }';
   assert.doesNotMatch(convertDesktopGlsl(core).source, /intro_FragColor/);
 });
 
@@ -51,7 +61,7 @@ test('a text without a version line gets the header and starts at line 1', () =>
 test('the embedded shader converts with its wrap-around and remainder arithmetic intact', () => {
   const desktop = readFileSync(join(repo, 'shader/shader.glsl'), 'utf8');
   const { source, uniformNames } = convertDesktopGlsl(desktop);
-  assert.deepEqual([...uniformNames], [[0, 'tex'], [1, 'uU']]);
+  assert.deepEqual(Object.fromEntries(uniformNames), { 0: 'tex', 1: 'uU' });
   assert.match(source, /int a = pixel\.x \* 19349663;/);
   assert.match(source, /magnitude % uint\(m\)/);
   assert.doesNotMatch(source, /gl_FragColor|layout\(location = [01]\) uniform/);

@@ -39,7 +39,9 @@ export function nativeFrame(work, seconds) {
 
 // 8-bit RGB or RGBA, not interlaced: what intro-render writes.
 export function decodePng(file, bottomUp) {
-  let width = 0, height = 0, channels = 0;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
   const data = [];
   for (let offset = 8; offset < file.length;) {
     const length = file.readUInt32BE(offset);
@@ -75,7 +77,9 @@ export function decodePng(file, bottomUp) {
       else if (filter === 3) predictor = (a + b) >> 1;
       else if (filter === 4) {
         const p = a + b - c;
-        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
         predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
       out[i] = (line[i] + predictor) & 0xff;

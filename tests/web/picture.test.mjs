@@ -20,7 +20,7 @@ for (const seconds of [5.5, 12.25, 31.0]) {
     const frames = Math.floor(seconds * 44100);
     const pixels = await site.page.evaluate(async (position) => {
       window.introTest.holdClock(position);
-      return [...await window.introTest.capture()];
+      return [...(await window.introTest.capture())];
     }, frames);
     const native = nativeFrame(site.work, seconds);
     const difference = meanAbsoluteDifference(Uint8Array.from(pixels), native.rgba);

@@ -43,7 +43,25 @@ async function save(text) {
 async function waitForLine(text, timeout = 30000) {
   await site.page.waitForFunction(
     (wanted) => window.introTest.consoleLines().some((line) => line.text === wanted),
-    { timeout }, text);
+    { timeout },
+    text,
+  );
+}
+
+// Puts the text in the editor, as typing does, and presses Ctrl+Enter there.
+async function buildInEditor(text) {
+  await site.page.$eval(
+    '#editor',
+    (editor, value) => {
+      editor.value = value;
+      editor.dispatchEvent(new Event('input'));
+    },
+    text,
+  );
+  await site.page.focus('#editor');
+  await site.page.keyboard.down('Control');
+  await site.page.keyboard.press('Enter');
+  await site.page.keyboard.up('Control');
 }
 
 // The centre pixel of the next frame.
@@ -72,32 +90,25 @@ test('a broken file prints its log and keeps the picture', async () => {
   await save(BROKEN);
   await waitForLine('ERROR: CheckProgram: failed to link ../shader.glsl!');
   const errors = (await consoleLines(site.page)).filter((line) => line.error);
-  assert.ok(errors.some((line) => /0:4\b.*not_declared/.test(line.text)),
-            errors.map((line) => line.text).join('\n'));
+  assert.ok(
+    errors.some((line) => /0:4\b.*not_declared/.test(line.text)),
+    errors.map((line) => line.text).join('\n'),
+  );
   assert.deepEqual(await centre(), [255, 0, 0]);
 });
 
 test('Ctrl+Enter in the editor builds and installs its text', async () => {
-  await site.page.$eval('#editor', (editor, text) => {
-    editor.value = text;
-    editor.dispatchEvent(new Event('input'));
-  }, solid(0, 1, 0));
-  await site.page.focus('#editor');
-  await site.page.keyboard.down('Control');
-  await site.page.keyboard.press('Enter');
-  await site.page.keyboard.up('Control');
+  await buildInEditor(solid(0, 1, 0));
   await waitForLine('Loaded shader from "editor.glsl"');
   assert.deepEqual(await centre(), [0, 255, 0]);
-  assert.equal(await site.page.$eval('#editor-status', (status) => status.textContent),
-               'Built and installed.');
+  assert.equal(
+    await site.page.$eval('#editor-status', (status) => status.textContent),
+    'Built and installed.',
+  );
 });
 
 test('a broken editor text shows its errors with line numbers and keeps the picture', async () => {
-  await site.page.$eval('#editor', (editor, text) => { editor.value = text; }, BROKEN);
-  await site.page.focus('#editor');
-  await site.page.keyboard.down('Control');
-  await site.page.keyboard.press('Enter');
-  await site.page.keyboard.up('Control');
+  await buildInEditor(BROKEN);
   await waitForLine('ERROR: CheckProgram: failed to link editor.glsl!');
   const errors = (await consoleLines(site.page)).filter((line) => line.error);
   assert.ok(errors.some((line) => /0:4\b.*not_declared/.test(line.text)));
@@ -115,11 +126,7 @@ void main() {
     gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
 }
 `;
-  await site.page.$eval('#editor', (editor, text) => { editor.value = text; }, mouseShader);
-  await site.page.focus('#editor');
-  await site.page.keyboard.down('Control');
-  await site.page.keyboard.press('Enter');
-  await site.page.keyboard.up('Control');
+  await buildInEditor(mouseShader);
   const box = await site.page.$eval('#canvas', (canvas) => {
     const { left, top, width, height } = canvas.getBoundingClientRect();
     return { left, top, width, height };
@@ -128,8 +135,10 @@ void main() {
   await site.page.mouse.move(box.left + box.width * 0.75, box.top + box.height * 0.25);
   await centre();
   const [red, green, blue] = await centre();
-  assert.ok(Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 0,
-            `mouse colour ${red}, ${green}, ${blue}`);
+  assert.ok(
+    Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 0,
+    `mouse colour ${red}, ${green}, ${blue}`,
+  );
   await site.page.mouse.down({ button: 'right' });
   await centre();
   assert.equal((await centre())[2], 255, 'the right button held');

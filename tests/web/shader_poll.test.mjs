@@ -23,8 +23,11 @@ after(() => new Promise((resolve) => server.close(resolve)));
 
 function recorder() {
   const seen = [];
-  const poll = new ShaderPoll(url, (bytes, mtime) => seen.push({ text: Buffer.from(bytes).toString(), mtime }),
-                              () => seen.push('missing'));
+  const poll = new ShaderPoll(
+    url,
+    (bytes, mtime) => seen.push({ text: Buffer.from(bytes).toString(), mtime }),
+    () => seen.push('missing'),
+  );
   return { poll, seen };
 }
 
@@ -42,7 +45,8 @@ test('with only an ETag, each change moves the time on by a second at least', as
   await poll.pollOnce();
   reply = { status: 200, headers: { ETag: '"2"' }, body: 'two' };
   await poll.pollOnce();
-  assert.deepEqual(seen.map((s) => s.text), ['one', 'two']);
+  const texts = seen.map((s) => s.text);
+  assert.deepEqual(texts, ['one', 'two']);
   assert.ok(seen[1].mtime > seen[0].mtime);
 });
 
@@ -55,7 +59,8 @@ test('a file the server no longer has is reported missing once, and found again'
   await poll.pollOnce();
   reply = { status: 200, headers: { ETag: '"x"' }, body: 'x' };
   await poll.pollOnce();
-  assert.deepEqual(seen.map((s) => s.text ?? s), ['x', 'missing', 'x']);
+  const events = seen.map((s) => s.text ?? s);
+  assert.deepEqual(events, ['x', 'missing', 'x']);
 });
 
 test('one request at a time, and none after stop', async () => {

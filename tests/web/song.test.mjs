@@ -23,7 +23,9 @@ test('the song rendered in the browser equals the native song bit for bit', asyn
 test('the worklet plays the song frames at its position, silence only before the start', async () => {
   await site.page.evaluate(() => window.introTest.songRendered());
   await site.page.click('#overlay');
-  const samples = new Float32Array(song.buffer.slice(song.byteOffset, song.byteOffset + song.length));
+  const samples = new Float32Array(
+    song.buffer.slice(song.byteOffset, song.byteOffset + song.length),
+  );
   // A few blocks, so that one of them is past the song's silent opening.
   let audible = false;
   for (let i = 0; i < 40 && !audible; i++) {

@@ -25,6 +25,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t synth_render_rows(std::uint32_t rows) {
     return cursor.song_sample;
 }
 
+EMSCRIPTEN_KEEPALIVE std::uint32_t synth_song_frames() {
+    return kSongFrames;
+}
+
 EMSCRIPTEN_KEEPALIVE float* synth_song_buffer() {
     return SoundBuffer;
 }

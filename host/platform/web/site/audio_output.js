@@ -5,7 +5,7 @@
 // output latency), carried forward with the performance clock between audio callbacks so that it
 // moves smoothly at 60 Hz, less the context frame at which the worklet began the current region.
 // It never runs backwards within a region and stands still at the region's end.
-const SAMPLE_RATE = 44100;
+import { SAMPLE_RATE } from './web_constants.js';
 
 export class AudioOutput {
   // Resolves once the worklet and the worker's module are loaded; rejects with a text that says
@@ -23,11 +23,13 @@ export class AudioOutput {
     try {
       await this.context.audioWorklet.addModule('audio_worklet.js');
     } catch (error) {
-      throw new Error(`audio_worklet.js did not load (${error.message}): publish it next to ` +
-                      'index.html.');
+      const reason = error.message;
+      throw new Error(`audio_worklet.js did not load (${reason}): publish it next to index.html.`);
     }
-    this.node = new AudioWorkletNode(this.context, 'intro-song',
-                                     { numberOfInputs: 0, outputChannelCount: [2] });
+    this.node = new AudioWorkletNode(this.context, 'intro-song', {
+      numberOfInputs: 0,
+      outputChannelCount: [2],
+    });
     this.node.connect(this.context.destination);
     this.node.port.onmessage = (event) => this.fromWorklet(event.data);
 
@@ -35,7 +37,9 @@ export class AudioOutput {
     const channel = new MessageChannel();
     this.node.port.postMessage({ type: 'synth', port: channel.port2 }, [channel.port2]);
     this.worker.postMessage({ type: 'port', port: channel.port1 }, [channel.port1]);
-    this.renderDone = new Promise((resolve) => { this.resolveRender = resolve; });
+    this.renderDone = new Promise((resolve) => {
+      this.resolveRender = resolve;
+    });
     await new Promise((resolve, reject) => {
       // The failure is reported in the page; the browser need not report it again.
       this.worker.onerror = (event) => {
@@ -56,7 +60,9 @@ export class AudioOutput {
     this.tapWaiters = [];
   }
 
-  startRender() { this.worker.postMessage({ type: 'start' }); }
+  startRender() {
+    this.worker.postMessage({ type: 'start' });
+  }
 
   open(rate, channels) {
     return rate === this.context.sampleRate && channels === 2;
@@ -118,7 +124,9 @@ export class AudioOutput {
     });
   }
 
-  resume() { return this.context.resume(); }
+  resume() {
+    return this.context.resume();
+  }
 
   close() {
     this.worker.terminate();

@@ -5,9 +5,9 @@
 class SongPlayer extends AudioWorkletProcessor {
   constructor() {
     super();
-    this.song = null;      // interleaved stereo, the whole song
-    this.rendered = 0;     // frames received from the worker, from the start
-    this.region = null;    // { id, first, count, played, started }
+    this.song = null; // interleaved stereo, the whole song
+    this.rendered = 0; // frames received from the worker, from the start
+    this.region = null; // { id, first, count, played, started }
     this.tapRequested = false;
     this.port.onmessage = (event) => this.command(event.data);
   }
@@ -18,8 +18,13 @@ class SongPlayer extends AudioWorkletProcessor {
         message.port.onmessage = (event) => this.receive(event.data);
         break;
       case 'play':
-        this.region = { id: message.id, first: message.first, count: message.count, played: 0,
-                        started: false };
+        this.region = {
+          id: message.id,
+          first: message.first,
+          count: message.count,
+          played: 0,
+          started: false,
+        };
         break;
       case 'stop':
         this.region = null;
@@ -60,8 +65,12 @@ class SongPlayer extends AudioWorkletProcessor {
     region.played += Math.max(0, frames);
     if (this.tapRequested && frames > 0) {
       this.tapRequested = false;
-      this.port.postMessage({ type: 'tap', songFrame: region.first + firstPlayed,
-                              left: left.slice(0, frames), right: right.slice(0, frames) });
+      this.port.postMessage({
+        type: 'tap',
+        songFrame: region.first + firstPlayed,
+        left: left.slice(0, frames),
+        right: right.slice(0, frames),
+      });
     }
     return true;
   }

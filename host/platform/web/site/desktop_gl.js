@@ -28,7 +28,8 @@ export function convertDesktopGlsl(text) {
     (_, location, type, name) => {
       uniformNames.set(Number(location), name);
       return `uniform ${type} ${name}`;
-    });
+    },
+  );
   const header = [...PRECISION];
   if (/\bgl_FragColor\b/.test(body)) {
     body = body.replace(/\bgl_FragColor\b/g, FRAG_COLOR);
@@ -79,7 +80,9 @@ export class DesktopGl {
     this.gl.bindTexture(target, texture);
   }
 
-  texParameteri(target, pname, param) { this.gl.texParameteri(target, pname, param); }
+  texParameteri(target, pname, param) {
+    this.gl.texParameteri(target, pname, param);
+  }
 
   drawViewportRectangle() {
     this.gl.bindVertexArray(this.vertexArray);
@@ -90,9 +93,13 @@ export class DesktopGl {
     this.gl.copyTexImage2D(target, level, format, x, y, width, height, border);
   }
 
-  viewport(x, y, width, height) { this.gl.viewport(x, y, width, height); }
+  viewport(x, y, width, height) {
+    this.gl.viewport(x, y, width, height);
+  }
 
-  getError() { return this.gl.getError(); }
+  getError() {
+    return this.gl.getError();
+  }
 
   createProgram(text) {
     const gl = this.gl;
@@ -107,8 +114,9 @@ export class DesktopGl {
     gl.linkProgram(program);
     const linked = compiled && gl.getProgramParameter(program, gl.LINK_STATUS);
     // As the one-call creation does: the compiler's messages in the program's log.
-    const log = compiled ? (gl.getProgramInfoLog(program) || '')
-                         : (gl.getShaderInfoLog(fragment) || '');
+    const log = compiled
+      ? gl.getProgramInfoLog(program) || ''
+      : gl.getShaderInfoLog(fragment) || '';
     gl.detachShader(program, fragment);
     gl.deleteShader(fragment);
     const locations = new Map();
@@ -128,10 +136,14 @@ export class DesktopGl {
     const record = this.programs.get(name);
     if (!record) return null;
     switch (pname) {
-      case GL_LINK_STATUS: return record.linked ? 1 : 0;
-      case GL_INFO_LOG_LENGTH: return record.log ? utf8.encode(record.log).length + 1 : 0;
-      case GL_ATTACHED_SHADERS: return 0;
-      default: return null;
+      case GL_LINK_STATUS:
+        return record.linked ? 1 : 0;
+      case GL_INFO_LOG_LENGTH:
+        return record.log ? utf8.encode(record.log).length + 1 : 0;
+      case GL_ATTACHED_SHADERS:
+        return 0;
+      default:
+        return null;
     }
   }
 
@@ -140,7 +152,9 @@ export class DesktopGl {
     return record ? record.log : null;
   }
 
-  isProgram(name) { return this.programs.has(name); }
+  isProgram(name) {
+    return this.programs.has(name);
+  }
 
   // Name 0 leaves no program current; a program that did not link is refused and the current
   // one stays, as the desktop GL does.
@@ -170,8 +184,10 @@ export class DesktopGl {
   // The drawing buffer, bottom row first, as RGBA bytes (for tests and benchmarks).
   readPixels() {
     const gl = this.gl;
-    const pixels = new Uint8Array(640 * 420 * 4);
-    gl.readPixels(0, 0, 640, 420, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    const width = gl.drawingBufferWidth;
+    const height = gl.drawingBufferHeight;
+    const pixels = new Uint8Array(width * height * 4);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     return pixels;
   }
 }

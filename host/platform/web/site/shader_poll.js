@@ -9,7 +9,7 @@ const POLL_INTERVAL_MS = 100;
 export class ShaderPoll {
   constructor(url, onFile, onMissing) {
     this.url = url;
-    this.onFile = onFile;       // (bytes, mtimeSeconds)
+    this.onFile = onFile; // (bytes, mtimeSeconds)
     this.onMissing = onMissing; // ()
     this.inFlight = false;
     this.lastTag = null;
@@ -18,7 +18,9 @@ export class ShaderPoll {
     this.stopped = false;
   }
 
-  stop() { this.stopped = true; }
+  stop() {
+    this.stopped = true;
+  }
 
   // Starts a request unless one is in flight or the last one started very recently.
   tick(now = performance.now()) {

@@ -47,7 +47,7 @@ onmessage = (event) => {
 function render() {
   startRequested = false;
   const started = performance.now();
-  const totalFrames = 2981120;
+  const totalFrames = Module._synth_song_frames();
   const base = Module._synth_song_buffer() / 4;
   let done = 0;
   while (done < totalFrames) {

@@ -1,0 +1,223 @@
+// Start-up and frames, the page's half of web_main.cpp: checks what the browser offers, loads the
+// sound side and the WebAssembly program, shows the first frame, and once a gesture starts the
+// piece runs one frame per animation callback until the program ends. Also what the program calls
+// at start-up and at its end, and the test hooks.
+import { AudioOutput } from './audio_output.js';
+import { DesktopGl } from './desktop_gl.js';
+import { Editor } from './editor.js';
+
+const PUBLISH_WASM =
+  'Check that it is published next to index.html and that the server sends it as ' +
+  '<code>application/wasm</code>.';
+
+// The moment a link asks for with #t=SECONDS (0: the start).
+function startSeconds(hash) {
+  const match = /(?:^#|&)t=([0-9]+(?:\.[0-9]*)?)/.exec(hash);
+  return match ? Number(match[1]) : 0;
+}
+
+export class WebMain {
+  constructor({ webWindow, editor, pageConsole, status }) {
+    this.webWindow = webWindow;
+    this.editor = editor;
+    this.pageConsole = pageConsole;
+    this.status = status;
+    this.program = null; // the Emscripten module once loaded
+    this.audio = null;
+    this.desktopGl = null;
+    this.running = false;
+    this.ended = false;
+    this.captureWaiters = [];
+  }
+
+  async boot() {
+    if (location.protocol === 'file:') return; // the page's inline script has said what to do
+    const gl = this.webWindow.createContext();
+    if (!gl) {
+      this.fail(
+        'This browser offers no <b>WebGL2</b>, which the picture needs. Turn on hardware ' +
+          "acceleration (or WebGL) in the browser's settings, or open the page in a current " +
+          'Chrome, Edge, Firefox or Safari.',
+      );
+      return;
+    }
+    this.desktopGl = new DesktopGl(gl);
+    if (typeof AudioWorkletNode === 'undefined' || !window.isSecureContext) {
+      this.fail(
+        'This browser offers no <b>AudioWorklet</b>, which the sound needs. Browsers allow it ' +
+          'only on secure pages: open the page from <code>http://127.0.0.1</code> or ' +
+          '<code>http://localhost</code>, or publish it over HTTPS, in a current browser.',
+      );
+      return;
+    }
+    try {
+      await this.editor.poll.pollOnce(); // so that a file present at start-up is there for frame 1
+      this.audio = await AudioOutput.create((text, isError) => this.print(text, isError));
+      this.program = await this.loadProgram();
+    } catch (error) {
+      this.fail(error.message);
+      return;
+    }
+    this.editor.show(this.program.UTF8ToString(this.program._web_embedded_shader()));
+    const seconds = startSeconds(location.hash);
+    if (seconds > 0) this.program._web_start_at(seconds);
+    this.drawFrame(); // the first frame shows while the piece waits for a gesture
+    if (!this.ended) {
+      this.status.show('Click or press a key to start', (event) => this.start(event));
+    }
+  }
+
+  loadProgram() {
+    const webWindow = this.webWindow;
+    return new Promise((resolve, reject) => {
+      window.Module = {
+        print: (text) => this.print(text, false),
+        printErr: (text) => this.print(text, true),
+        locateFile: (path) => path,
+        // What the program calls, by the names its EM_JS functions use.
+        introPage: {
+          windowInit: () => webWindow.init(),
+          windowDeinit: () => {},
+          setTitle: (text) => webWindow.setTitle(text),
+          messageBox: (text, caption) => webWindow.messageBox(text, caption),
+          keyHeld: (virtualKey) => webWindow.keyHeld(virtualKey),
+          started: (ok) => this.started(ok),
+          exitProcess: () => this.exitProcess(),
+        },
+        introGl: this.desktopGl,
+        introAudio: this.audio,
+        preRun: [() => this.editor.useFileSystem(window.Module.FS)],
+        onAbort: (what) =>
+          reject(new Error(`intro.wasm did not load or stopped (${what}). ${PUBLISH_WASM}`)),
+        onRuntimeInitialized: () => resolve(window.Module),
+      };
+      const script = document.createElement('script');
+      script.src = 'intro.js';
+      script.onerror = () =>
+        reject(new Error('intro.js did not load: publish it next to index.html.'));
+      document.body.append(script);
+    });
+  }
+
+  print(text, isError) {
+    this.pageConsole.add(text, isError);
+    if (isError && text.startsWith('wasm streaming compile failed')) {
+      this.status.problem(
+        'The server sent <code>intro.wasm</code> with the wrong type; it has to be ' +
+          '<code>application/wasm</code>. The page loaded it the slow way; set that type for ' +
+          "<code>.wasm</code> files in the server's configuration.",
+      );
+    }
+  }
+
+  fail(html) {
+    if (this.ended) return;
+    this.status.problem(html);
+    this.status.show('The piece cannot start: see the message below the picture.');
+    this.ended = true;
+  }
+
+  started(ok) {
+    if (!ok) this.fail('The program stopped during start-up: see the console below.');
+  }
+
+  exitProcess() {
+    this.ended = true;
+    this.running = false;
+    this.editor.poll.stop();
+    this.audio.close();
+    this.status.show('The piece has ended. <button type="button">Start again</button>', () =>
+      location.reload(),
+    );
+  }
+
+  // ---- Frames ----
+
+  drawFrame() {
+    try {
+      this.program._web_frame();
+    } catch (error) {
+      if (error && error.name === 'ExitStatus') return;
+      throw error;
+    }
+    for (const resolve of this.captureWaiters.splice(0)) resolve(this.desktopGl.readPixels());
+  }
+
+  animate() {
+    if (!this.running) return;
+    this.editor.poll.tick();
+    this.drawFrame();
+    if (this.running) requestAnimationFrame(() => this.animate());
+  }
+
+  async start(event) {
+    if (event) event.preventDefault();
+    this.status.hide();
+    this.running = true;
+    await this.audio.resume();
+    requestAnimationFrame(() => this.animate());
+  }
+
+  buildEditorText() {
+    if (!this.program || this.ended) return;
+    this.editor.build(this.program);
+    if (!this.running) this.drawFrame();
+  }
+
+  // ---- The page's input ----
+
+  keyDown(event) {
+    if (this.editor.typedIn(event)) {
+      if (Editor.isBuildKey(event)) {
+        event.preventDefault();
+        this.buildEditorText();
+      }
+      return;
+    }
+    if (!this.running) {
+      // Any plain key starts the piece (and does nothing else); the browser keeps its shortcuts.
+      const shortcut =
+        event.ctrlKey || event.metaKey || event.altKey || /^F\d+$|^Tab$/.test(event.key);
+      if (!this.ended && this.program && !shortcut) this.start(event);
+      return;
+    }
+    this.webWindow.keyDown(event, this.program);
+  }
+
+  keyUp(event) {
+    this.webWindow.keyUp(event);
+  }
+
+  mouseMove(event) {
+    if (this.program) this.webWindow.mouseMove(event, this.program);
+  }
+
+  mouseDown(event) {
+    if (this.program && this.running) this.webWindow.mouseDown(event, this.program);
+  }
+
+  mouseUp(event) {
+    this.webWindow.mouseUp(event);
+  }
+
+  // Read-only views and the held clock, for the browser tests and benchmarks.
+  testHooks() {
+    return {
+      consoleLines: () => this.pageConsole.lines(),
+      songRendered: () => this.audio.renderDone,
+      holdClock: (frames) => this.program._web_hold_clock(frames),
+      capture: () =>
+        new Promise((resolve) => {
+          this.captureWaiters.push(resolve);
+          if (!this.running) this.drawFrame();
+        }),
+      tap: () => this.audio.tap(),
+      clockFrames: () => this.audio.position(),
+      state: () => ({ running: this.running, ended: this.ended, loaded: this.program !== null }),
+      audioState: () => this.audio.context.state,
+      drawFrames: (count) => {
+        for (let i = 0; i < count; i++) this.drawFrame();
+      },
+    };
+  }
+}
