@@ -9,11 +9,11 @@
 //   'currentTime' currentTime less the base latency, while it advances;
 //   'worklet'     the context frame the worklet last reported, carried forward to now.
 // The output device's own latency is not counted: the clock leads the sound by it (tens of
-// milliseconds). The result is smoothed: it runs with the performance clock and is pulled gently towards each
-// reading, so that a currentTime that moves in 10 ms steps still gives a clock that moves evenly
-// at 60 Hz; a reading far from it is taken as it is. Without a running context there is no heard
-// time, and the region clock either stands (waiting for sound) or counts on the performance clock
-// (silent).
+// milliseconds). The result is smoothed: it runs with the performance clock and is pulled gently
+// towards each reading, so that a currentTime that moves in 10 ms steps still gives a clock that
+// moves evenly at 60 Hz; a reading far from it is taken as it is. Without a running context there
+// is no heard time, and the region clock either stands (waiting for sound) or counts on the
+// performance clock (silent).
 
 // An unchanged currentTime, or a worklet report, is not taken after this long.
 const STALE_MS = 500;
