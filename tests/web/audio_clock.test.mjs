@@ -12,16 +12,17 @@ const START = 5000; // performance.now() at which the context began to run
 // What an engine reports at performance time `now` (ms), and the time the listener hears then
 // (less the output latency, which no engine reports safely).
 const ENGINES = {
-  // currentTime renewed with every block of 128 frames (Firefox, Chromium).
-  blocks: (now) => {
-    const rendered = (now - START) / 1000;
+  // currentTime renewed every 7 blocks of 128 frames, 20.3 ms, so that some animation frames see
+  // it unchanged and the next one 40 ms on, after a base latency (Firefox).
+  firefox: (now) => {
+    const step = (7 * 128) / RATE;
     return {
-      heard: rendered,
+      heard: (now - START) / 1000 - 0.02,
       reading: {
         now,
         state: 'running',
-        currentTime: Math.floor((rendered * RATE) / 128) * (128 / RATE),
-        latency: 0,
+        currentTime: Math.floor((now - START) / 1000 / step) * step,
+        latency: 0.02,
         worklet: null,
       },
     };
@@ -65,13 +66,14 @@ function* frameTimes(from, seconds) {
 }
 
 test('each engine gets its source, and the heard time stays even and true', () => {
-  const expected = { blocks: 'currentTime', webkit: 'currentTime', worklet: 'worklet' };
+  const expected = { firefox: 'currentTime', webkit: 'currentTime', worklet: 'worklet' };
   for (const [name, engine] of Object.entries(ENGINES)) {
     const heard = new HeardTime();
     const seen = [];
     for (const now of frameTimes(START + 20, 3)) {
       const { heard: truth, reading } = engine(now);
-      seen.push({ now, value: heard.read(reading), truth });
+      heard.read(reading); // read twice a frame, by the frame and by something else
+      seen.push({ now, value: heard.read({ ...reading, now: now + 0.1 }), truth });
     }
     assert.equal(heard.source, expected[name], name);
     const settled = seen.slice(30);
@@ -99,8 +101,9 @@ test('a context that does not run, or reports nothing that holds, gives no heard
   assert.equal(heard.source, null);
 });
 
-// A region clock on the first model, and a reading at `now`.
-const at = (now) => ENGINES.blocks(now).reading;
+// A reading of the Firefox model at `now`, for the region clock; within one step of currentTime
+// (20 ms) of the truth.
+const at = (now) => ENGINES.firefox(now).reading;
 
 test('with sound, the region counts heard frames from where the worklet began it', () => {
   const clock = new RegionClock(RATE);
@@ -111,13 +114,13 @@ test('with sound, the region counts heard frames from where the worklet began it
   clock.started(startFrame);
   assert.equal(clock.position(at(START + 590)), 0, 'its first frame is not heard yet');
   const heard = clock.position(at(START + 1600));
-  assert.ok(Math.abs(heard - 1.6 * RATE + startFrame) < 0.012 * RATE, `${heard}`);
+  assert.ok(Math.abs(heard - (1.6 - 0.02) * RATE + startFrame) < 0.025 * RATE, `${heard}`);
   // A seek: a new region, standing until the worklet begins it, then counting from there.
   clock.play(RATE / 2, START + 1700);
   assert.equal(clock.position(at(START + 1710)), 0);
   clock.started(1.72 * RATE);
   const after = clock.position(at(START + 1900));
-  assert.ok(Math.abs(after - 0.18 * RATE) < 0.012 * RATE, `${after}`);
+  assert.ok(Math.abs(after - (0.18 - 0.02) * RATE) < 0.025 * RATE, `${after}`);
   // At the end of the region it stands still, exactly there.
   assert.equal(clock.position(at(START + 3000)), RATE / 2);
   assert.equal(clock.position(at(START + 4000)), RATE / 2);
@@ -145,7 +148,7 @@ test('sound that joins late, or stops, carries the position over without a jump'
   clock.started(0.15 * RATE);
   assert.equal(clock.position(at(START + 140)), before, 'it stands until the worklet plays');
   const joined = clock.position(at(START + 1150));
-  assert.ok(Math.abs(joined - before - 1.0 * RATE) < 0.012 * RATE, `${joined}`);
+  assert.ok(Math.abs(joined - before - (1.0 - 0.02) * RATE) < 0.025 * RATE, `${joined}`);
   // The context stops: the page's own clock goes on from there.
   clock.silent(START + 1150);
   assert.equal(clock.position({ now: START + 2150, state: 'suspended' }), joined + RATE);

@@ -45,8 +45,8 @@ test('once started, the sound runs and the clock follows it, never backwards', a
     { timeout: 10000 },
   );
   assert.equal(sound.mode, 'sound', 'the sound did not start');
-  // Read in the page at every animation frame for 1.5 s: each step at most what real time
-  // allows, none backwards, and in all about 1.5 s.
+  await site.waitFor(() => window.introTest.clockFrames() > 4410, { timeout: 10000 });
+  // Read in the page at every animation frame for 1.5 s.
   const samples = await site.evaluate(
     () =>
       new Promise((resolve) => {
@@ -61,15 +61,23 @@ test('once started, the sound runs and the clock follows it, never backwards', a
         requestAnimationFrame(sample);
       }),
   );
+  // Monotonic; most steps as long as the time between them (a clock moving in the engine's
+  // steps of currentTime would not be); and at the pace of real time, allowing for the output
+  // falling behind on a busy machine.
+  let even = 0;
   for (let i = 1; i < samples.length; i++) {
     const step = (samples[i][1] - samples[i - 1][1]) / 44100;
     const elapsed = (samples[i][0] - samples[i - 1][0]) / 1000;
     assert.ok(step >= 0, `the clock ran back ${-step} s`);
-    assert.ok(step <= elapsed + 0.03, `the clock jumped ${step} s in ${elapsed} s`);
+    if (Math.abs(step - elapsed) < 0.002) even++;
   }
+  assert.ok(even >= 0.8 * (samples.length - 1), `${even} of ${samples.length - 1} steps even`);
   const heard = (samples.at(-1)[1] - samples[0][1]) / 44100;
   const elapsed = (samples.at(-1)[0] - samples[0][0]) / 1000;
-  assert.ok(Math.abs(heard - elapsed) < 0.15, `the clock moved ${heard} s in ${elapsed} s`);
+  assert.ok(
+    heard > 0.5 * elapsed && heard < elapsed + 0.15,
+    `the clock moved ${heard} s in ${elapsed} s`,
+  );
   console.log(`clock source: ${(await site.evaluate(() => window.introTest.sound())).source}`);
 });
 

@@ -2,7 +2,7 @@
 // with the desktop's rules and messages, and the editor's Ctrl+Enter builds its text through the
 // same checks. A broken text prints its log with line numbers and keeps the picture.
 import assert from 'node:assert/strict';
-import { readFile, utimes, writeFile } from 'node:fs/promises';
+import { readFile, rename, utimes, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { consoleLines, loadPiece, openSite, repo } from './browser.mjs';
@@ -34,10 +34,13 @@ before(async () => {
 });
 after(() => site.close());
 
+// Saved at once, as an editor that renames does, so that a poll never reads half a file.
 async function save(text) {
   mtime += 10;
-  await writeFile(site.shaderFile, text);
-  await utimes(site.shaderFile, mtime, mtime);
+  const saving = `${site.shaderFile}.saving`;
+  await writeFile(saving, text);
+  await utimes(saving, mtime, mtime);
+  await rename(saving, site.shaderFile);
 }
 
 async function waitForLine(text, timeout = 30000) {

@@ -19,8 +19,9 @@
 const STALE_MS = 500;
 // Readings further than this from the smoothed time are taken as they are.
 const JUMP_SECONDS = 0.1;
-// The share of a reading's difference from the smoothed time that each reading corrects.
-const PULL = 0.1;
+// How fast the smoothed time follows the readings: a difference is corrected at the rate of its
+// size per this many seconds, however often the clock is read.
+const PULL_SECONDS = 0.5;
 
 export class HeardTime {
   constructor() {
@@ -66,7 +67,8 @@ export class HeardTime {
     if (anchor) {
       const predicted = anchor.seconds + (now - anchor.now) / 1000;
       if (Math.abs(raw - predicted) <= JUMP_SECONDS) {
-        this.anchor = { seconds: predicted + PULL * (raw - predicted), now };
+        const pull = Math.min((now - anchor.now) / 1000 / PULL_SECONDS, 1);
+        this.anchor = { seconds: predicted + pull * (raw - predicted), now };
         return this.anchor.seconds;
       }
     }
