@@ -44,7 +44,7 @@ export const LLVMPIPE = ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
 
 const VIEWPORT = { width: 1400, height: 1000 };
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // A served site in an engine. `shader` is the text of ../shader.glsl (null: none); `gl` and
 // `extraFlags` are Chromium's; `types`, `missing` and `stalled` serve a broken site; `sound: false`
@@ -450,6 +450,29 @@ function commonOperations() {
     consoleLines() {
       return this.evaluate(() => window.introTest.consoleLines());
     },
+    // The statistics line as the page shows it (the document title collapses its spaces), with
+    // its TIME and FRAME.
+    async stats() {
+      const text = await this.text('#stats');
+      const time = Number(/TIME: ([0-9.]+)/.exec(text)[1]);
+      return { text, time, frame: Number(/FRAME: ([0-9]+)/.exec(text)[1]) };
+    },
+    // Waits until `count` more frames are drawn; the statistics then.
+    async nextFrames(count = 1) {
+      const target = (await this.stats()).frame + count;
+      await this.waitFor(
+        (frame) => Number(/FRAME: ([0-9]+)/.exec(document.title)?.[1] ?? 0) >= frame,
+        { timeout: 30000 },
+        target,
+      );
+      return this.stats();
+    },
+    // The colour at the centre of the next frame.
+    async centre() {
+      const pixels = await this.capture();
+      const i = (210 * 640 + 320) * 4;
+      return [...pixels.subarray(i, i + 3)];
+    },
     // The drawing buffer of the next frame, bottom row first, as RGBA bytes.
     async capture() {
       const base64 = await this.evaluate(async () => {
@@ -488,6 +511,15 @@ export async function loadPiece(site, hash = '') {
 export function buildText(site, text) {
   return site.evaluate((value) => window.introTest.buildText(value), text);
 }
+
+// The mouse values as a colour: red and green the cursor around the centre, blue the button.
+export const MOUSE_SHADER = `#version 430 compatibility
+layout(location = 0) uniform vec3 mouse;
+layout(location = 1) uniform ivec2 uU;
+void main() {
+    gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
+}
+`;
 
 // A picture that is cheap to draw and shows the play position: red is its fraction of a second.
 export const CHEAP_SHADER = `#version 430 compatibility

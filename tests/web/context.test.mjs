@@ -3,7 +3,7 @@
 // draws the same picture as before.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CHEAP_SHADER, buildText, loadPiece, openSite } from './browser.mjs';
+import { CHEAP_SHADER, buildText, loadPiece, openSite, sleep } from './browser.mjs';
 import { meanAbsoluteDifference } from './native.mjs';
 
 let site;
@@ -14,8 +14,6 @@ before(async () => {
 });
 after(() => site.close());
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const frameCount = async () => Number(/FRAME: (\d+)/.exec(await site.text('#stats'))[1]);
 const line = (start) =>
   site.waitFor(
     (text) => window.introTest.consoleLines().find((line) => line.text.startsWith(text)),
@@ -65,25 +63,20 @@ test("while the piece runs: frames pause, the clock goes on, the editor's progra
     window.introTest.holdClock(-1);
   });
   await site.click('#overlay');
-  await site.waitFor(() => window.introTest.clockFrames() > 0, { timeout: 10000 });
+  await site.waitFor(() => window.introTest.clockFrames() > 0.25 * 44100, { timeout: 10000 });
   await loseContext();
-  const frames = await frameCount();
+  const { frame } = await site.stats();
   const clock = await site.evaluate(() => window.introTest.clockFrames());
   await sleep(1000);
-  assert.equal(await frameCount(), frames, 'frames were drawn without a context');
+  assert.equal((await site.stats()).frame, frame, 'frames were drawn without a context');
   const moved = (await site.evaluate(() => window.introTest.clockFrames())) - clock;
-  assert.ok(moved > 0.5 * 44100, `the clock moved ${moved / 44100} s in 1 s`);
+  const sound = await site.evaluate(() => window.introTest.sound());
+  assert.ok(moved > 0.5 * 44100, `the clock moved ${moved / 44100} s in 1 s (${sound.mode})`);
   await restoreContext();
-  await site.waitFor(
-    (count) => Number(/FRAME: (\d+)/.exec(document.title)[1]) > count + 2,
-    {},
-    frames,
-  );
+  await site.nextFrames(3);
   assert.equal(await site.evaluate(() => document.getElementById('overlay').hidden), true);
   // The program is the editor's text: red is the fraction of the second at 12.25 s.
   await site.evaluate(() => window.introTest.holdClock(Math.floor(12.25 * 44100)));
-  const pixels = await site.capture();
-  const centre = (210 * 640 + 320) * 4;
-  const colour = [...pixels.subarray(centre, centre + 3)];
+  const colour = await site.centre();
   assert.ok(Math.abs(colour[0] - 64) <= 1 && Math.abs(colour[2] - 128) <= 1, `colour ${colour}`);
 });

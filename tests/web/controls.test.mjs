@@ -4,7 +4,7 @@
 // piece. Frames are drawn with a cheap shader: the clock is what is tested, not the picture.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CHEAP_SHADER, buildText, consoleLines, loadPiece, openSite } from './browser.mjs';
+import { CHEAP_SHADER, buildText, consoleLines, loadPiece, openSite, sleep } from './browser.mjs';
 
 let site;
 
@@ -14,25 +14,9 @@ before(async () => {
 });
 after(() => site.close());
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// The statistics line as the page shows it (the document title collapses its spaces).
-const title = () => site.text('#stats');
-const frameTime = (text) => Number(/TIME: ([0-9.]+)/.exec(text)[1]);
-const frameCount = (text) => Number(/FRAME: ([0-9]+)/.exec(text)[1]);
-
-async function nextFrameTitle(page = site) {
-  const before = frameCount(await page.text('#stats'));
-  await page.waitFor(
-    (count) => Number(/FRAME: ([0-9]+)/.exec(document.title)?.[1] ?? 0) > count,
-    { timeout: 30000 },
-    before,
-  );
-  return page.text('#stats');
-}
-
 test('the page waits for a gesture, showing the first frame', async () => {
   assert.equal(await site.text('#overlay'), 'Click or press a key to start');
-  assert.match(await title(), /^TIME: 0\.00   FRAME: 1   FPS: 0\.00 \/ inf, 1000\.00$/);
+  assert.match((await site.stats()).text, /^TIME: 0\.00   FRAME: 1   FPS: 0\.00 \/ inf, 1000\.00$/);
   assert.match(await site.evaluate(() => document.title), /^TIME: 0\.00 FRAME: 1 FPS: /);
   assert.equal(await site.evaluate(() => window.introTest.clockFrames()), 0);
 });
@@ -61,17 +45,12 @@ test('once started, the sound runs and the clock follows it, never backwards', a
         requestAnimationFrame(sample);
       }),
   );
-  // Monotonic; most steps as long as the time between them (a clock moving in the engine's
-  // steps of currentTime would not be); and at the pace of real time, allowing for the output
-  // falling behind on a busy machine.
-  let even = 0;
+  // Monotonic, and at the pace of real time, with room for an output that falls behind on a
+  // busy machine. (How evenly it moves between the engines' steps of currentTime is checked in
+  // audio_clock.test.mjs, on those steps as measured: here it would measure the machine's load.)
   for (let i = 1; i < samples.length; i++) {
-    const step = (samples[i][1] - samples[i - 1][1]) / 44100;
-    const elapsed = (samples[i][0] - samples[i - 1][0]) / 1000;
-    assert.ok(step >= 0, `the clock ran back ${-step} s`);
-    if (Math.abs(step - elapsed) < 0.002) even++;
+    assert.ok(samples[i][1] >= samples[i - 1][1], `the clock ran back at sample ${i}`);
   }
-  assert.ok(even >= 0.8 * (samples.length - 1), `${even} of ${samples.length - 1} steps even`);
   const heard = (samples.at(-1)[1] - samples[0][1]) / 44100;
   const elapsed = (samples.at(-1)[0] - samples[0][0]) / 1000;
   assert.ok(
@@ -84,32 +63,27 @@ test('once started, the sound runs and the clock follows it, never backwards', a
 test('ArrowRight prints the last offset and moves the held clock by one second', async () => {
   // Held, the clock moves by exactly what the seek adds.
   await site.evaluate(() => window.introTest.holdClock(3 * 44100));
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 3);
+  assert.equal((await site.nextFrames(2)).time, 3);
   await site.press('ArrowRight');
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 4);
+  assert.equal((await site.nextFrames(2)).time, 4);
   const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(lines.includes('last offset 0'), lines.join('\n'));
 });
 
 test("the characters ' and % seek forward and back like the arrows", async () => {
   await site.type("'");
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 5);
+  assert.equal((await site.nextFrames(2)).time, 5);
   await site.type('%');
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 4);
+  assert.equal((await site.nextFrames(2)).time, 4);
   const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(lines.includes(`last offset ${2 * 4 * 44100}`), lines.join('\n'));
   await site.evaluate(() => window.introTest.holdClock(-1));
 });
 
 test('a seek moves the running clock by one second', async () => {
-  const [timeBefore, wallBefore] = [frameTime(await nextFrameTitle()), Date.now()];
+  const [timeBefore, wallBefore] = [(await site.nextFrames()).time, Date.now()];
   await site.press('ArrowRight');
-  await nextFrameTitle();
-  const [timeAfter, wallAfter] = [frameTime(await nextFrameTitle()), Date.now()];
+  const [timeAfter, wallAfter] = [(await site.nextFrames(2)).time, Date.now()];
   const moved = timeAfter - timeBefore - (wallAfter - wallBefore) / 1000;
   assert.ok(Math.abs(moved - 1) < 0.35, `the seek moved the clock ${moved} s`);
 });
@@ -120,9 +94,9 @@ test('Escape ends the piece and the page offers to start again', async () => {
   const lines = (await consoleLines(site)).map((line) => line.text);
   assert.equal(lines.at(-1), 'dbg_deinit done!');
   assert.match(await site.text('#overlay'), /Start again/);
-  const frames = frameCount(await title());
+  const { frame } = await site.stats();
   await sleep(1000);
-  assert.equal(frameCount(await title()), frames, 'frames went on after Escape');
+  assert.equal((await site.stats()).frame, frame, 'frames went on after Escape');
   assert.equal(await site.evaluate(() => window.introTest.audioState()), 'closed');
   await site.evaluate(() => {
     window.beforeStartAgain = true;
@@ -151,5 +125,5 @@ test('at the end of the song the clock stands still', async () => {
 
 test('a link with #t=12.5 starts the piece there', async () => {
   await loadPiece(site, '#t=12.5');
-  assert.match(await title(), /^TIME: 12\.50   FRAME: 1 /);
+  assert.match((await site.stats()).text, /^TIME: 12\.50   FRAME: 1 /);
 });

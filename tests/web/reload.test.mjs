@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile, rename, utimes, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { consoleLines, loadPiece, openSite, repo } from './browser.mjs';
+import { MOUSE_SHADER, consoleLines, loadPiece, openSite, repo } from './browser.mjs';
 
 const solid = (r, g, b) => `#version 430 compatibility
 layout(location = 1) uniform ivec2 uU;
@@ -62,13 +62,6 @@ async function buildInEditor(text) {
   await site.pressWith('Control', 'Enter');
 }
 
-// The centre pixel of the next frame.
-async function centre() {
-  const pixels = await site.capture();
-  const i = (210 * 640 + 320) * 4;
-  return [pixels[i], pixels[i + 1], pixels[i + 2]];
-}
-
 test('a file present at start-up is not loaded', async () => {
   const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(!lines.includes('hotreload updated'), lines.join('\n'));
@@ -79,7 +72,7 @@ test('a red shader saved to ../shader.glsl turns the picture red', async () => {
   await waitForLine('Loaded shader from "../shader.glsl"');
   const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(lines.includes('hotreload updated'));
-  assert.deepEqual(await centre(), [255, 0, 0]);
+  assert.deepEqual(await site.centre(), [255, 0, 0]);
 });
 
 test('a broken file prints its log and keeps the picture', async () => {
@@ -90,13 +83,13 @@ test('a broken file prints its log and keeps the picture', async () => {
     errors.some((line) => /0:4\b.*not_declared/.test(line.text)),
     errors.map((line) => line.text).join('\n'),
   );
-  assert.deepEqual(await centre(), [255, 0, 0]);
+  assert.deepEqual(await site.centre(), [255, 0, 0]);
 });
 
 test('Ctrl+Enter in the editor builds and installs its text', async () => {
   await buildInEditor(solid(0, 1, 0));
   await waitForLine('Loaded shader from "editor.glsl"');
-  assert.deepEqual(await centre(), [0, 255, 0]);
+  assert.deepEqual(await site.centre(), [0, 255, 0]);
   assert.equal(await site.text('#editor-status'), 'Built and installed.');
 });
 
@@ -105,41 +98,34 @@ test('a broken editor text shows its errors with line numbers and keeps the pict
   await waitForLine('ERROR: CheckProgram: failed to link editor.glsl!');
   const errors = (await consoleLines(site)).filter((line) => line.error);
   assert.ok(errors.some((line) => /0:4\b.*not_declared/.test(line.text)));
-  assert.deepEqual(await centre(), [0, 255, 0]);
+  assert.deepEqual(await site.centre(), [0, 255, 0]);
   // Typing in the editor is not the piece's input: no seek happened.
   const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(!lines.some((line) => line.startsWith('last offset')));
 });
 
 test('the mouse reaches location 0: position from the canvas centre and the right button', async () => {
-  const mouseShader = `#version 430 compatibility
-layout(location = 0) uniform vec3 mouse;
-layout(location = 1) uniform ivec2 uU;
-void main() {
-    gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
-}
-`;
-  await buildInEditor(mouseShader);
+  await buildInEditor(MOUSE_SHADER);
   const box = await site.evaluate(() => {
     const { left, top, width, height } = document.getElementById('canvas').getBoundingClientRect();
     return { left, top, width, height };
   });
   // A quarter of the canvas right of and above its centre: (+0.25, -0.25) whatever its CSS size.
   await site.mouseMove(box.left + box.width * 0.75, box.top + box.height * 0.25);
-  await centre();
-  const [red, green, blue] = await centre();
+  await site.centre();
+  const [red, green, blue] = await site.centre();
   assert.ok(
     Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 0,
     `mouse colour ${red}, ${green}, ${blue}`,
   );
   await site.mouseDown('right');
-  await centre();
-  assert.equal((await centre())[2], 255, 'the right button held');
+  await site.centre();
+  assert.equal((await site.centre())[2], 255, 'the right button held');
   await site.mouseUp('right');
   // WebKitGTK's WebDriver releases the right button as the left one, and its events keep the
   // right one down; a real mouse's release is seen there as everywhere.
   if (site.engine !== 'webkit') {
-    await centre();
-    assert.equal((await centre())[2], 0, 'the right button released');
+    await site.centre();
+    assert.equal((await site.centre())[2], 0, 'the right button released');
   }
 });

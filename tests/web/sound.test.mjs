@@ -6,7 +6,7 @@
 // the sound, which joins the piece where it is.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CHEAP_SHADER, buildText, loadPiece, openSite } from './browser.mjs';
+import { CHEAP_SHADER, buildText, loadPiece, openSite, sleep } from './browser.mjs';
 
 let site;
 
@@ -17,14 +17,6 @@ before(async () => {
 });
 after(() => site.close());
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const stats = async () => {
-  const text = await site.text('#stats');
-  return {
-    time: Number(/TIME: ([0-9.]+)/.exec(text)[1]),
-    frame: Number(/FRAME: (\d+)/.exec(text)[1]),
-  };
-};
 const noSoundLine = () =>
   site.evaluate(() =>
     window.introTest.consoleLines().find((line) => line.text.startsWith('No sound: ')),
@@ -52,13 +44,13 @@ test('the page says there is no sound, and the piece plays on a clock of its own
   assert.match(line.text, /plays on silently.*Check that a sound output is connected/);
   assert.equal((await site.evaluate(() => window.introTest.sound())).mode, 'silent');
   const first = {
-    ...(await stats()),
+    ...(await site.stats()),
     clock: await site.evaluate(() => window.introTest.clockFrames()),
     wall: Date.now(),
   };
   await sleep(1500);
   const second = {
-    ...(await stats()),
+    ...(await site.stats()),
     clock: await site.evaluate(() => window.introTest.clockFrames()),
     wall: Date.now(),
   };
@@ -69,7 +61,7 @@ test('the page says there is no sound, and the piece plays on a clock of its own
 });
 
 test('a seek moves the silent clock by one second', async () => {
-  const before = { ...(await stats()), wall: Date.now() };
+  const before = { ...(await site.stats()), wall: Date.now() };
   if (site.engine === 'chromium') {
     // A real key would be a gesture, which lets Chromium start the sound.
     await site.evaluate(() =>
@@ -78,12 +70,7 @@ test('a seek moves the silent clock by one second', async () => {
   } else {
     await site.press('ArrowRight');
   }
-  await site.waitFor(
-    (frame) => Number(/FRAME: (\d+)/.exec(document.title)[1]) > frame + 2,
-    {},
-    (await stats()).frame,
-  );
-  const after = { ...(await stats()), wall: Date.now() };
+  const after = { ...(await site.nextFrames(3)), wall: Date.now() };
   const moved = after.time - before.time - (after.wall - before.wall) / 1000;
   assert.ok(Math.abs(moved - 1) < 0.35, `the seek moved the clock ${moved} s`);
 });
@@ -95,20 +82,20 @@ test('a later gesture starts the sound, which joins the piece where it is', asyn
     t.skip(`${site.engine} gets no sound output while it runs`);
     return;
   }
-  const before = await stats();
+  const before = await site.stats();
   await site.click('#canvas');
   const line = await site.waitFor(
     () => window.introTest.consoleLines().find((line) => line.text.startsWith('Sound started: ')),
     { timeout: 10000 },
   );
   const joinedAt = Number(/joins the piece at ([0-9.]+) s\./.exec(line.text)[1]);
-  const after = await stats();
+  const after = await site.stats();
   assert.equal((await site.evaluate(() => window.introTest.sound())).mode, 'sound');
   assert.ok(
     joinedAt >= before.time && joinedAt <= after.time + 0.05,
     `${before.time} ${joinedAt} ${after.time}`,
   );
   await sleep(1000);
-  const later = await stats();
+  const later = await site.stats();
   assert.ok(later.time > after.time + 0.5, `the clock stood at ${later.time} after joining`);
 });

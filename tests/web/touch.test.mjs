@@ -3,15 +3,7 @@
 // do, and on a phone's width nothing overflows.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { buildText, consoleLines, loadPiece, openSite } from './browser.mjs';
-
-const MOUSE_SHADER = `#version 430 compatibility
-layout(location = 0) uniform vec3 mouse;
-layout(location = 1) uniform ivec2 uU;
-void main() {
-    gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
-}
-`;
+import { MOUSE_SHADER, buildText, consoleLines, loadPiece, openSite } from './browser.mjs';
 
 let site;
 let touchInput = true; // whether the engine's driver sends touch as touch
@@ -22,17 +14,6 @@ before(async () => {
   await buildText(site, MOUSE_SHADER);
 });
 after(() => site.close());
-
-const frameTime = async () => Number(/TIME: ([0-9.]+)/.exec(await site.text('#stats'))[1]);
-async function nextFrame() {
-  const count = Number(/FRAME: (\d+)/.exec(await site.text('#stats'))[1]);
-  await site.waitFor((n) => Number(/FRAME: (\d+)/.exec(document.title)[1]) > n + 1, {}, count);
-}
-async function centre() {
-  const pixels = await site.capture();
-  const i = (210 * 640 + 320) * 4;
-  return [...pixels.subarray(i, i + 3)];
-}
 
 test('a tap starts the piece', async (t) => {
   await site.evaluate(() => {
@@ -58,27 +39,24 @@ test('a finger on the picture moves the cursor and holds the button', async (t) 
     return { left, top, width, height };
   });
   await site.touchDown(box.left + box.width * 0.75, box.top + box.height * 0.25);
-  await centre();
-  const [red, green, blue] = await centre();
+  await site.centre();
+  const [red, green, blue] = await site.centre();
   assert.ok(
     Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 255,
     `colour ${red}, ${green}, ${blue} under the finger`,
   );
   await site.touchUp();
-  await centre();
-  assert.equal((await centre())[2], 0, 'the finger lifted');
+  await site.centre();
+  assert.equal((await site.centre())[2], 0, 'the finger lifted');
 });
 
 test("the page's buttons seek back and forward and end the piece", async () => {
   await site.evaluate(() => window.introTest.holdClock(3 * 44100));
-  await nextFrame();
-  assert.equal(await frameTime(), 3);
+  assert.equal((await site.nextFrames(2)).time, 3);
   await site.click('#controls button[data-key="ArrowRight"]');
-  await nextFrame();
-  assert.equal(await frameTime(), 4);
+  assert.equal((await site.nextFrames(2)).time, 4);
   await site.click('#controls button[data-key="ArrowLeft"]');
-  await nextFrame();
-  assert.equal(await frameTime(), 3);
+  assert.equal((await site.nextFrames(2)).time, 3);
   const seeks = (await consoleLines(site)).filter((line) => line.text.startsWith('last offset'));
   assert.equal(
     seeks.reduce((count, line) => count + line.count, 0),
@@ -100,7 +78,7 @@ test("on a phone's width the page fits, the statistics line wrapping", async (t)
     site.evaluate(() => document.scrollingElement.scrollWidth <= window.innerWidth);
   assert.ok(await fits(), 'the page overflows before the start');
   await site.tap('#overlay');
-  await nextFrame();
+  await site.nextFrames(2);
   assert.ok(await fits(), 'the page overflows while the piece runs');
   const lines = await site.evaluate(() => {
     const stats = document.getElementById('stats');
