@@ -467,6 +467,17 @@ function commonOperations() {
       );
       return this.stats();
     },
+    // The point of the viewport at a fraction of the canvas's width and height, whatever its size.
+    canvasPoint(x, y) {
+      return this.evaluate(
+        (fx, fy) => {
+          const box = document.getElementById('canvas').getBoundingClientRect();
+          return [box.left + box.width * fx, box.top + box.height * fy];
+        },
+        x,
+        y,
+      );
+    },
     // The colour at the centre of the next frame.
     async centre() {
       const pixels = await this.capture();

@@ -106,12 +106,8 @@ test('a broken editor text shows its errors with line numbers and keeps the pict
 
 test('the mouse reaches location 0: position from the canvas centre and the right button', async () => {
   await buildInEditor(MOUSE_SHADER);
-  const box = await site.evaluate(() => {
-    const { left, top, width, height } = document.getElementById('canvas').getBoundingClientRect();
-    return { left, top, width, height };
-  });
   // A quarter of the canvas right of and above its centre: (+0.25, -0.25) whatever its CSS size.
-  await site.mouseMove(box.left + box.width * 0.75, box.top + box.height * 0.25);
+  await site.mouseMove(...(await site.canvasPoint(0.75, 0.25)));
   await site.centre();
   const [red, green, blue] = await site.centre();
   assert.ok(

@@ -34,11 +34,7 @@ test('a finger on the picture moves the cursor and holds the button', async (t) 
     t.skip(`${site.engine}'s driver has no touch input`);
     return;
   }
-  const box = await site.evaluate(() => {
-    const { left, top, width, height } = document.getElementById('canvas').getBoundingClientRect();
-    return { left, top, width, height };
-  });
-  await site.touchDown(box.left + box.width * 0.75, box.top + box.height * 0.25);
+  await site.touchDown(...(await site.canvasPoint(0.75, 0.25)));
   await site.centre();
   const [red, green, blue] = await site.centre();
   assert.ok(
