@@ -6,7 +6,8 @@
 // not within 2 s (no output device, a sound server that does not answer, a browser that blocks
 // it), the console says so and the piece plays on silently on the page's own clock, seeks
 // included. If the context runs later, the sound joins the piece where it is. The clock itself
-// (audio_clock.js) is the frame the listener hears, from whatever the engine reports reliably.
+// (audio_clock.js) is the frame the browser has played out, from what every engine reports
+// safely.
 import { RegionClock } from './audio_clock.js';
 import { SAMPLE_RATE } from './web_constants.js';
 
