@@ -432,14 +432,22 @@ async function answers(url) {
 // What every engine does the same way, over its evaluate().
 function commonOperations() {
   return {
-    // Polls `fn` in the page until it returns a truthy value, which it returns.
+    // Polls `fn` in the page until it returns a truthy value, which it returns. A page being
+    // replaced (a reload) cannot answer; that is waited out too.
     async waitFor(fn, { timeout = 30000, interval = 100 } = {}, ...args) {
       const started = Date.now();
+      let failure = null;
       for (;;) {
-        const value = await this.evaluate(fn, ...args);
-        if (value) return value;
+        try {
+          const value = await this.evaluate(fn, ...args);
+          if (value) return value;
+          failure = null;
+        } catch (error) {
+          failure = error;
+        }
         if (Date.now() - started > timeout) {
-          throw new Error(`waited ${timeout} ms in vain for ${fn.toString()}`);
+          const reason = failure ? ` (${failure.message})` : '';
+          throw new Error(`waited ${timeout} ms in vain for ${fn.toString()}${reason}`);
         }
         await sleep(interval);
       }
