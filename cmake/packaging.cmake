@@ -1,7 +1,7 @@
 # What a release holds and the packages CPack makes of it. One set of install() rules serves
 # every build; `cmake --install <build> --prefix P` gives
 #   Linux    P/bin/intro, P/bin/intro-render, P/share/intro/{shader.glsl,README.md},
-#            P/share/doc/intro/{copyright,changelog.gz}
+#            P/share/doc/intro/{copyright,changelog.gz}, P/share/man/man{6,1}/ (the manual)
 #   Windows  P/bin/intro.exe, P/shader.glsl, P/README.md: started in bin\ (a double click), the
 #            program watches ..\shader.glsl, the copy beside bin\
 #   browser  P/share/intro/web/ (the site), P/share/intro/{shader.glsl,README.md}: served from

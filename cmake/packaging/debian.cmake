@@ -1,5 +1,5 @@
-# The Debian package: what dpkg and lintian expect beyond the files (dependencies from the
-# binaries' own libraries, the copyright file, a changelog for a native package).
+# The Debian package: what dpkg and lintian expect beyond the programs (dependencies from the
+# binaries' own libraries, the copyright file, a changelog for a native package, manual pages).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -23,16 +23,24 @@ a waveform picture, or the whole piece as video (through ffmpeg).")
 # The copyright year and the changelog's date are the build's (SOURCE_DATE_EPOCH, where set).
 string(TIMESTAMP release_year "%Y" UTC)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/intro)
 set(generated ${CMAKE_BINARY_DIR}/packaging)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${generated}/copyright @ONLY)
-install(FILES ${generated}/copyright DESTINATION ${doc_dir})
-
-# A package whose version has no Debian revision is native: its changelog is changelog.gz,
-# compressed without a time stamp.
-set(changelog ${generated}/changelog)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${changelog} @ONLY)
 find_program(INTRO_GZIP gzip REQUIRED)
-execute_process(COMMAND ${INTRO_GZIP} -9nc ${changelog} OUTPUT_FILE ${changelog}.gz
-                COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${changelog}.gz DESTINATION ${doc_dir})
+
+# intro_packaged_text(TEMPLATE NAME DESTINATION [GZIP]): the template with this build's
+# values, installed as NAME, compressed as Debian wants documentation (-9, no time stamp).
+function(intro_packaged_text template name destination)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${template} ${generated}/${name} @ONLY)
+  if(ARGN STREQUAL GZIP)
+    execute_process(COMMAND ${INTRO_GZIP} -9nc ${generated}/${name}
+                    OUTPUT_FILE ${generated}/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
+    set(name ${name}.gz)
+  endif()
+  install(FILES ${generated}/${name} DESTINATION ${destination})
+endfunction()
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/intro)
+intro_packaged_text(copyright.in copyright ${doc_dir})
+# A package whose version has no Debian revision is native: its changelog is changelog.gz.
+intro_packaged_text(changelog.in changelog ${doc_dir} GZIP)
+intro_packaged_text(intro.6 intro.6 ${CMAKE_INSTALL_MANDIR}/man6 GZIP)
+intro_packaged_text(intro-render.1 intro-render.1 ${CMAKE_INSTALL_MANDIR}/man1 GZIP)

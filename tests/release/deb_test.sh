@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package unpacked into a temporary root: the programs (stripped, every library
-# found), the shader's working copy and the README as in the source, the declared dependencies;
-# its intro-render, run from another folder, writes the song with the reference bits.
+# found), the shader's working copy and the README as in the source, the copyright, changelog
+# and manual pages, the declared dependencies; its intro-render, run from another folder, writes
+# the song with the reference bits.
 set -euo pipefail
 source "$(dirname "$0")/release_common.sh"
 
@@ -12,8 +13,9 @@ dpkg-deb -x "$deb" "$root"
 cmp "$root/usr/share/intro/shader.glsl" "$INTRO_SOURCE_DIR/shader/shader.glsl" ||
   fail "share/intro/shader.glsl is not shader/shader.glsl"
 cmp "$root/usr/share/intro/README.md" "$INTRO_SOURCE_DIR/README.md" || fail "README.md differs"
-for doc in copyright changelog.gz; do
-  [ -s "$root/usr/share/doc/intro/$doc" ] || fail "no /usr/share/doc/intro/$doc"
+for doc in doc/intro/copyright doc/intro/changelog.gz man/man6/intro.6.gz \
+  man/man1/intro-render.1.gz; do
+  [ -s "$root/usr/share/$doc" ] || fail "no /usr/share/$doc"
 done
 for program in intro intro-render; do
   binary=$root/usr/bin/$program

@@ -11,7 +11,8 @@ for name in "intro_${version}_amd64.deb" "intro-$version-linux-x86_64.tar.gz" \
   "intro-$version-win32.zip" "intro-$version-web.zip"; do
   [ -f "$INTRO_DIST/$name" ] || fail "no $name in $INTRO_DIST: $(ls "$INTRO_DIST")"
 done
-dpkg --compare-versions "$version" gt 0 || fail "'$version' is not a Debian version"
+complaint=$(dpkg --compare-versions "$version" gt 0 2>&1) && [ -z "$complaint" ] ||
+  fail "'$version' is not a valid Debian version: $complaint"
 echo "ok: four packages of version $version"
 
 (cd "$INTRO_DIST" && sha256sum --check --strict SHA256SUMS) || fail "SHA256SUMS does not verify"
