@@ -47,9 +47,10 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_B
 cmake --build build-release --target intro intro-render
 
 echo "== Windows, 32-bit (build-release-win32/)"
-cmake -S . -B build-release-win32 -G Ninja --no-warn-unused-cli --toolchain cmake/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF \
-  -DINTRO_WIN32_CHECK_PROGRAMS=OFF >/dev/null
+# --no-warn-unused-cli: a configured folder ignores the toolchain file, and says so.
+cmake -S . -B build-release-win32 -G Ninja --no-warn-unused-cli \
+  --toolchain cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF -DINTRO_WIN32_CHECK_PROGRAMS=OFF >/dev/null
 cmake --build build-release-win32 --target intro
 
 echo "== The browser's site (build-web/)"
@@ -59,7 +60,10 @@ scripts/web.sh --build-only
 version=
 for build in build-release build-release-win32 build-web; do
   built=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-  if [ -z "$version" ]; then
+  if [ -z "$built" ]; then
+    echo "release.sh: $build/CPackConfig.cmake names no version" >&2
+    exit 1
+  elif [ -z "$version" ]; then
     version=$built
   elif [ "$built" != "$version" ]; then
     echo "release.sh: $build has version $built, build-release has $version; the checkout" \
@@ -78,7 +82,12 @@ for build in build-release build-release-win32 build-web; do
     echo "release.sh: cpack failed in $build (log above)" >&2
     exit 1
   fi
-  mv "$build"/packages/*.deb "$build"/packages/*.tar.gz "$build"/packages/*.zip "$dist"/
+  made=("$build"/packages/*.deb "$build"/packages/*.tar.gz "$build"/packages/*.zip)
+  if ((${#made[@]} == 0)); then
+    echo "release.sh: cpack made no package in $build/packages (log: $build/cpack.log)" >&2
+    exit 1
+  fi
+  mv "${made[@]}" "$dist"/
 done
 cd "$dist"
 packages=(intro_"$version"_*.deb intro-"$version"-*.tar.gz intro-"$version"-*.zip)

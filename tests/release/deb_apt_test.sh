@@ -7,10 +7,13 @@ source "$(dirname "$0")/release_common.sh"
 
 deb=$(package 'intro_*_amd64.deb')
 : >"$work/status"
-apt-get install --simulate -o Dir::State::status="$work/status" -o Debug::NoLocking=true \
-  "$deb" >"$work/apt.txt" 2>&1 || { cat "$work/apt.txt"; fail "apt cannot install $deb (are the package lists current? apt-get update)"; }
-grep -q '^Inst intro ' "$work/apt.txt" || { cat "$work/apt.txt"; fail "apt would not install intro"; }
-for needed in libsdl2-2.0-0 libegl-mesa0 libgl1-mesa-dri libpng16-16 ffmpeg; do
-  grep -q "^Inst $needed " "$work/apt.txt" || fail "apt would not bring $needed"
+if ! apt-get install --simulate -o Dir::State::status="$work/status" -o Debug::NoLocking=true \
+  "$deb" >"$work/apt.txt" 2>&1; then
+  cat "$work/apt.txt"
+  fail "apt cannot install $deb (are the package lists current? apt-get update)"
+fi
+planned=$(grep '^Inst ' "$work/apt.txt" | cut -d' ' -f2)
+for needed in intro libsdl2-2.0-0 libegl-mesa0 libgl1-mesa-dri libpng16-16 ffmpeg; do
+  grep -qx "$needed" <<<"$planned" || { cat "$work/apt.txt"; fail "apt would not install $needed"; }
 done
-echo "ok: on a clean system apt would install intro with $(grep -c '^Inst ' "$work/apt.txt") packages"
+echo "ok: on a clean system apt would install intro with $(wc -l <<<"$planned") packages"

@@ -17,7 +17,8 @@ wait_for_window 60
 frames_advance
 echo "ok: the packaged intro runs: $(xdotool getwindowname "$wid")"
 
-save_shader $'#version 430 compatibility\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }' 2
+red=$'#version 430 compatibility\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }'
+save_shader "$red" 2
 wait_for 30 "the reload of the saved copy" grep -qx 'Loaded shader from "../shader.glsl"' \
   "$work/out.txt"
 echo "ok: it reloaded ../shader.glsl when the copy was saved"

@@ -31,7 +31,8 @@ after(async () => {
 test('the archive holds the site folder alone', () => {
   assert.deepEqual(readdirSync(unpacked), [zips[0].replace(/\.zip$/, '')]);
   const files = readdirSync(process.env.INTRO_WEB_SITE);
-  for (const file of ['index.html', 'intro.js', 'intro.wasm', 'intro_synth.js', 'intro_synth.wasm']) {
+  for (const file of ['index.html', 'intro.js', 'intro.wasm', 'intro_synth.js',
+                      'intro_synth.wasm']) {
     assert.ok(files.includes(file), `${file} missing: ${files}`);
   }
 });

@@ -20,4 +20,5 @@ exe=$work/$top/bin/intro.exe
 check_pe "$exe" i686-w64-mingw32-objdump 010b || fail "intro.exe"
 sections=$(i686-w64-mingw32-objdump -h "$exe")
 ! grep -q '\.debug_' <<<"$sections" || fail "intro.exe is not stripped"
-echo "ok: $top.zip holds a stripped 32-bit intro.exe needing only system DLLs, shader.glsl, README.md"
+echo "ok: $top.zip holds a stripped 32-bit intro.exe needing only system DLLs, shader.glsl," \
+  "README.md"
