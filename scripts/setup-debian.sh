@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need (clang and its
-# runtime serve the fuzz targets).
+# runtime serve the fuzz targets; dpkg-dev and lintian the release packages).
 #   scripts/setup-debian.sh [MORE PACKAGES]
 # Idempotent: asks apt only for what is missing, so a ready machine pays nothing.
 set -euo pipefail
@@ -18,6 +18,7 @@ packages=(
   ffmpeg
   emscripten chromium
   clang libclang-rt-14-dev llvm
+  dpkg-dev lintian
 )
 # The browser build's tests run under Node.js; any recent one serves, Debian's if there is none.
 command -v node >/dev/null || packages+=(nodejs)
