@@ -6,9 +6,9 @@
 // the value parsers see every argument.
 #include "synth/sound_buffer.h"
 #include "tools/intro-render/command_options.h"
+#include "tools/intro-render/options/time_options.h"
+#include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/picture_options.h"
-#include "tools/intro-render/song_range.h"
-#include "tools/intro-render/video_plan.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // H.264 and AAC in parallel, starting and finishing ffmpeg) is the difference, reported as a
 // share of the capture's time. On Mesa's llvmpipe drawing dominates; the share matters most on a
 // fast GPU.
-#include "tools/common/atomic_file.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_renderer.h"
 #include "tools/intro-render/song_samples.h"

@@ -2,8 +2,8 @@
 // says.
 #include "synth/sound_buffer.h"
 #include "tools/intro-render/command_options.h"
-#include "tools/intro-render/song_range.h"
-#include "tools/intro-render/video_plan.h"
+#include "tools/intro-render/options/time_options.h"
+#include "tools/intro-render/options/video_plan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

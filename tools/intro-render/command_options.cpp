@@ -1,7 +1,7 @@
 #include "tools/intro-render/command_options.h"
 
-#include "tools/common/output_name.h"
-#include "tools/intro-render/option_walker.h"
+#include "tools/intro-render/options/option_walker.h"
+#include "tools/intro-render/options/output_name.h"
 #include "tools/intro-render/picture_options.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // with a message on bad usage, or sets help for -h/--help; none writes or reads anything.
 #pragma once
 
-#include "tools/intro-render/song_range.h"
+#include "tools/intro-render/options/time_options.h"
 
 #include <cstdint>
 #include <optional>

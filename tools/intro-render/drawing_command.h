@@ -3,12 +3,12 @@
 // guarded against for the whole work.
 #pragma once
 
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/output_name.h"
-#include "tools/intro-render/command_line.h"
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_line.h"
+#include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/options/output_name.h"
 
 #include <string>
 

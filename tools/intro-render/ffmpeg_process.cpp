@@ -1,6 +1,6 @@
 #include "tools/intro-render/ffmpeg_process.h"
 
-#include "tools/common/interrupt_cleanup.h"
+#include "tools/intro-render/interrupt_cleanup.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,8 +1,8 @@
 // intro-render frame: one moment of the piece, drawn headless, written as PNG.
 #include "tools/intro-render/command_options.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/drawing_command.h"
 #include "tools/intro-render/png_file.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,5 @@
 // intro-render: the piece's offline tools behind one command.
-#include "tools/intro-render/subcommands.h"
+#include "tools/intro-render/commands.h"
 
 #include <cstdio>
 #include <cstring>

@@ -15,7 +15,7 @@ add_library(intro_render_pictures STATIC
 target_include_directories(intro_render_pictures PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(intro_render_pictures
   PUBLIC intro_host intro_shader intro_platform_headless intro_render_options intro_render_png
-         tool_common
+         intro_render_files
   PRIVATE intro_warnings)
 
 target_link_libraries(intro-render PRIVATE intro_render_pictures)

@@ -1,9 +1,9 @@
 // intro-render sheet: thumbnails of chosen moments with their times under them.
 #include "tools/intro-render/command_options.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/contact_sheet.h"
 #include "tools/intro-render/drawing_command.h"
 #include "tools/intro-render/png_file.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <cstdio>
 #include <string>

@@ -1,11 +1,11 @@
 #include "tools/intro-render/video_capture.h"
 
 #include "synth/sound_buffer.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/wav_file.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_feeder.h"
 #include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/wav_file.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 // only when it is complete.
 #pragma once
 
-#include "tools/common/atomic_file.h"
-#include "tools/intro-render/video_plan.h"
+#include "tools/intro-render/atomic_file.h"
+#include "tools/intro-render/options/video_plan.h"
 
 #include <atomic>
 #include <functional>

@@ -1,17 +1,17 @@
 // intro-render video: the piece, or a range of it, as an MP4 video with the song as its sound.
 #include "synth/sound_buffer.h"
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/output_name.h"
-#include "tools/intro-render/command_line.h"
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/atomic_file.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_line.h"
+#include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/options/output_name.h"
+#include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/progress_line.h"
 #include "tools/intro-render/song_samples.h"
-#include "tools/intro-render/subcommands.h"
 #include "tools/intro-render/video_capture.h"
-#include "tools/intro-render/video_plan.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,14 +1,14 @@
 // intro-render waveform: a picture of the song (waveforms, spectrogram, time axis) as a PNG.
 #include "synth/sound_buffer.h"
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/intro-render/command_line.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/command_options.h"
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/commands.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_line.h"
+#include "tools/intro-render/options/command_report.h"
 #include "tools/intro-render/png_file.h"
 #include "tools/intro-render/song_picture.h"
 #include "tools/intro-render/song_samples.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <algorithm>
 #include <cstdio>

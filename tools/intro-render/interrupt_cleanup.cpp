@@ -1,4 +1,4 @@
-#include "tools/common/interrupt_cleanup.h"
+#include "tools/intro-render/interrupt_cleanup.h"
 
 #include <algorithm>
 #include <array>

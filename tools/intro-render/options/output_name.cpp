@@ -1,4 +1,4 @@
-#include "tools/common/output_name.h"
+#include "tools/intro-render/options/output_name.h"
 
 #include <cctype>
 #include <cstring>

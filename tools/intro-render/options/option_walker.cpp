@@ -1,4 +1,4 @@
-#include "tools/intro-render/option_walker.h"
+#include "tools/intro-render/options/option_walker.h"
 
 #include <algorithm>
 

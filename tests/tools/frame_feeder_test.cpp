@@ -1,6 +1,6 @@
 // Frames reach the child process upright and in order through the writer thread, and a child
 // that goes away is reported, with its exit status and last words, instead of hanging.
-#include "tests/video/media_probe.h"
+#include "tests/tools/media_probe.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_feeder.h"
 

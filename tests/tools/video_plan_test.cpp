@@ -1,8 +1,8 @@
 // The arithmetic that keeps the video's frames and sound on the song's clock, and the options'
 // checks.
 #include "synth/sound_buffer.h"
+#include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/progress_line.h"
-#include "tools/intro-render/video_plan.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // their command line.
 #pragma once
 
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/options/command_report.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "tools/intro-render/video_plan.h"
+#include "tools/intro-render/options/video_plan.h"
 
 #include "synth/sound_buffer.h"
-#include "tools/intro-render/option_walker.h"
+#include "tools/intro-render/options/option_walker.h"
 
 #include <array>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "tools/common/atomic_file.h"
+#include "tools/intro-render/atomic_file.h"
 
-#include "tools/common/interrupt_cleanup.h"
+#include "tools/intro-render/interrupt_cleanup.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,11 +1,11 @@
 // intro-render video end to end: a short capture checked with ffprobe and against the frame
 // tool, the errors that stop it before or during the capture, and interrupts.
 #include "tests/tools/interrupted_run.h"
-#include "tests/video/media_probe.h"
+#include "tests/tools/media_probe.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/frame_renderer.h"
-#include "tools/intro-render/subcommands.h"
+#include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/video_capture.h"
-#include "tools/intro-render/video_plan.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tests/video/media_probe.h"
+#include "tests/tools/media_probe.h"
 
 #include <algorithm>
 #include <cstdio>

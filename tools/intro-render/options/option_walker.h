@@ -3,7 +3,7 @@
 // that the parsing can be tested and fuzzed as a function.
 #pragma once
 
-#include "tools/common/output_name.h"
+#include "tools/intro-render/options/output_name.h"
 
 #include <functional>
 #include <span>

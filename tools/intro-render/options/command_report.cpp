@@ -1,4 +1,4 @@
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/options/command_report.h"
 
 #include <cstdio>
 

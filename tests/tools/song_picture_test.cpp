@@ -1,7 +1,7 @@
 // The picture of the song: a known signal lands where it should.
-#include "tests/video/media_probe.h"
+#include "tests/tools/media_probe.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/song_picture.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

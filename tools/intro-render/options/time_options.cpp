@@ -1,4 +1,4 @@
-#include "tools/intro-render/song_range.h"
+#include "tools/intro-render/options/time_options.h"
 
 #include "synth/sound_buffer.h"
 #include "tools/intro-render/picture_options.h"

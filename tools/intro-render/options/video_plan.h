@@ -2,7 +2,7 @@
 // arithmetic that keeps picture and sound on the same clock.
 #pragma once
 
-#include "tools/intro-render/song_range.h"
+#include "tools/intro-render/options/time_options.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The commands that read a --shader file never write over it, and say what is wrong with a
 // shader file: before any drawing, or the step of the build that failed.
-#include "tests/video/media_probe.h"
-#include "tools/intro-render/subcommands.h"
+#include "tests/tools/media_probe.h"
+#include "tools/intro-render/commands.h"
 
 #include <fstream>
 #include <gmock/gmock.h>

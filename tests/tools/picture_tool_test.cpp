@@ -1,23 +1,20 @@
 // intro-render frame and sheet: their arguments, their failures, and the files they write.
-#include "tests/shader/picture_fixture.h"
-#include "tests/support/png_read.h"
+#include "tests/tools/media_probe.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/contact_sheet.h"
+#include "tools/intro-render/frame_renderer.h"
 #include "tools/intro-render/picture_options.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 int run(int (*command)(int, char**), std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    return command(static_cast<int>(argv.size()), argv.data());
+    return run_command(command, std::move(args));
 }
 
 class PictureTool : public ::testing::Test {
@@ -53,12 +50,14 @@ TEST_F(PictureTool, FrameWritesTheProgramsPictureTopRowFirst) {
     ASSERT_TRUE(frame_renderer::open(error)) << error;
     ASSERT_TRUE(
         frame_renderer::use_shader(frame_renderer::embedded_shader_text(), "built-in", error));
-    const Picture picture = draw_picture(frame_renderer::position_at(0.3), 2);
+    std::vector<std::uint8_t> picture(frame_renderer::frame_bytes);
+    frame_renderer::draw(frame_renderer::position_at(0.3), 2, picture);
     frame_renderer::close();
     int mismatches = 0;
     for (int file_row = 0; file_row < 420; ++file_row) {
         for (int column = 0; column < 640; ++column) {
-            const std::uint8_t* expected = picture.at(column, 419 - file_row);
+            const std::uint8_t* expected =
+                &picture[(static_cast<std::size_t>(419 - file_row) * 640 + column) * 4];
             const std::uint8_t* actual =
                 &png.rgb[(static_cast<std::size_t>(file_row) * 640 + column) * 3];
             mismatches +=

@@ -2,12 +2,12 @@
 #include "synth/patch_check.h"
 #include "synth/render_song.h"
 #include "synth/sound_buffer.h"
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/wav_file.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/command_options.h"
-#include "tools/intro-render/command_report.h"
-#include "tools/intro-render/subcommands.h"
+#include "tools/intro-render/commands.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/wav_file.h"
 
 #include <cstdio>
 #include <string>

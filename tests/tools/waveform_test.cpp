@@ -1,7 +1,7 @@
 // intro-render waveform: the tool draws the song and refuses a range outside it.
-#include "tests/video/media_probe.h"
+#include "tests/tools/media_probe.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/song_picture.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "tools/common/wav_file.h"
+#include "tools/intro-render/wav_file.h"
 
 #include <algorithm>
 #include <bit>
