@@ -9,7 +9,6 @@
 #include "tools/intro-render/song_samples.h"
 #include "tools/intro-render/video_capture.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -59,7 +58,6 @@ void BM_CaptureAgainstBareFrames(benchmark::State& state) {
     }
     const std::string output =
         (std::filesystem::temp_directory_path() / "intro-video-bench.mp4").string();
-    const std::atomic<bool> never{false};
     double bare = 0.0;
     double captured = 0.0;
     CaptureTimes total;
@@ -68,8 +66,7 @@ void BM_CaptureAgainstBareFrames(benchmark::State& state) {
         AtomicFile file;
         CaptureTimes times;
         const auto start = std::chrono::steady_clock::now();
-        if (!file.open(output, error) ||
-            capture_video(job, file, never, nullptr, error, &times) != CaptureOutcome::done) {
+        if (!file.open(output, error) || !capture_video(job, file, nullptr, error, &times)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -14,7 +14,6 @@
 #include "tools/intro-render/video_capture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -117,12 +116,11 @@ int run_video(int argc, char** argv) {
                  frame_renderer::driver_description().c_str(), options.output.c_str());
     ProgressLine progress(stderr, plan.frame_count, ::isatty(STDERR_FILENO) == 1);
     // An interrupt ends the process from its handler, which removes what the capture left.
-    const std::atomic<bool> not_stopped{false};
-    const CaptureOutcome outcome = capture_video(
-        job, output, not_stopped, [&progress](int done) { progress.update(done); }, error);
+    const bool captured = capture_video(
+        job, output, [&progress](int done) { progress.update(done); }, error);
     progress.finish();
     frame_renderer::close();
-    if (outcome != CaptureOutcome::done) {
+    if (!captured) {
         return failure(command, error);
     }
     std::fprintf(stderr, "Wrote %s: %d frames, %.3f s of sound.\n", options.output.c_str(),

@@ -1,4 +1,4 @@
-// How the subcommands tell what went wrong on standard error, and their exit codes.
+// How the commands tell what went wrong on standard error, and their exit codes.
 #pragma once
 
 #include <string>
@@ -7,5 +7,5 @@
 int usage_error(const char* command, const std::string& message);
 // "intro-render CMD: message"; returns 1.
 int failure(const char* command, const std::string& message);
-// The line an interrupt leaves: "intro-render CMD: interrupted; OUT was not written."
+// The line an interrupt leaves: "intro-render CMD: stopped; OUT was not written."
 std::string interrupted_line(const char* command, const std::string& output);
