@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      2,
                      "past the end of the song, which ends at 67.6 s"},
-        EarlyFailure{"ZeroFps", {"-o", "OUT", "--fps", "0"}, false, 2, "more than 0"}),
+        EarlyFailure{"ZeroFps", {"-o", "OUT", "--fps", "0"}, false, 2, "from 0.001 to 1000"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(VideoCapture, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {

@@ -1,4 +1,4 @@
-// Helpers of the video tests: what ffprobe says about a file's streams, a decoded video frame,
+// Helpers of the tool tests: what ffprobe says about a file's streams, a decoded video frame,
 // a PNG read back, and a scratch folder per test.
 #pragma once
 
@@ -19,7 +19,7 @@ std::map<std::string, std::string> probe_stream(const std::filesystem::path& fil
 std::vector<std::uint8_t> decode_frame(const std::filesystem::path& file, int index, int width,
                                        int height);
 
-// Runs a subcommand in this process with the given arguments.
+// Runs a command in this process with the given arguments.
 int run_command(int (*command)(int, char**), std::vector<std::string> args);
 
 // A fresh folder under the system's temporary folder, removed at the end of the test.

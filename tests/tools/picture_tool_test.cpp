@@ -3,7 +3,6 @@
 #include "tools/intro-render/commands.h"
 #include "tools/intro-render/contact_sheet.h"
 #include "tools/intro-render/frame_renderer.h"
-#include "tools/intro-render/picture_options.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int run(int (*command)(int, char**), std::vector<std::string> args) {
-    return run_command(command, std::move(args));
-}
 
 class PictureTool : public ::testing::Test {
   protected:
@@ -40,7 +35,7 @@ class PictureTool : public ::testing::Test {
 
 TEST_F(PictureTool, FrameWritesTheProgramsPictureTopRowFirst) {
     const fs::path out = file("frame.png");
-    ASSERT_EQ(run(run_frame, {"--time", "0.3", "-o", out.string()}), 0);
+    ASSERT_EQ(run_command(run_frame, {"--time", "0.3", "-o", out.string()}), 0);
     const RgbPicture png = read_png_rgb(out);
     ASSERT_EQ(png.width, 640);
     ASSERT_EQ(png.height, 420);
@@ -82,8 +77,8 @@ TEST_F(PictureTool, FrameRefusesBadShadersAndWritesNothing) {
         SCOPED_TRACE(bad.what);
         const fs::path out = file(std::string(bad.what) + ".png");
         testing::internal::CaptureStderr();
-        const int status =
-            run(run_frame, {"--time", "20", "-o", out.string(), "--shader", bad.path.string()});
+        const int status = run_command(
+            run_frame, {"--time", "20", "-o", out.string(), "--shader", bad.path.string()});
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_NE(status, 0);
         EXPECT_FALSE(fs::exists(out));
@@ -94,7 +89,7 @@ TEST_F(PictureTool, FrameRefusesBadShadersAndWritesNothing) {
 TEST_F(PictureTool, FrameReportsAnUnwritablePathAndLeavesNoPartialFile) {
     const fs::path out = file("no-such-folder") / "frame.png";
     testing::internal::CaptureStderr();
-    const int status = run(run_frame, {"--time", "0.2", "-o", out.string()});
+    const int status = run_command(run_frame, {"--time", "0.2", "-o", out.string()});
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(messages.find("frame.png"), std::string::npos) << messages;
@@ -113,18 +108,19 @@ TEST_F(PictureTool, FrameUsageErrors) {
     };
     for (const auto& args : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(run(run_frame, args), 2) << testing::PrintToString(args);
+        EXPECT_EQ(run_command(run_frame, args), 2) << testing::PrintToString(args);
         EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     }
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run(run_frame, {"--help"}), 0);
+    EXPECT_EQ(run_command(run_frame, {"--help"}), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("--position"), std::string::npos);
 }
 
 TEST_F(PictureTool, SheetLaysOutCaptionedThumbnails) {
     const fs::path out = file("sheet.png");
     testing::internal::CaptureStderr();
-    const int status = run(run_sheet, {"-o", out.string(), "--times", "0.1,0.2,0.3,0.4,0.45"});
+    const int status =
+        run_command(run_sheet, {"-o", out.string(), "--times", "0.1,0.2,0.3,0.4,0.45"});
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(status, 0);
     const RgbPicture png = read_png_rgb(out);
@@ -151,46 +147,6 @@ TEST_F(PictureTool, SheetLaysOutCaptionedThumbnails) {
     EXPECT_EQ(ink_in(ContactSheet::gap + ContactSheet::thumbnail_width + ContactSheet::gap,
                      caption_top + second_row),
               0);
-}
-
-TEST(PictureOptions, Seconds) {
-    struct Case {
-        const char* text;
-        bool accepted;
-        double seconds;
-    };
-    const Case cases[] = {
-        {"12.5", true, 12.5}, {"0", true, 0.0},     {"67.6", true, 67.6}, {"1000", true, 1000.0},
-        {"-1", false, 0},     {"-0.001", false, 0}, {"abc", false, 0},    {"", false, 0},
-        {"12s", false, 0},    {"nan", false, 0},    {"inf", false, 0},    {"1e9", false, 0},
-    };
-    for (const Case& c : cases) {
-        double seconds = -5.0;
-        std::string error;
-        EXPECT_EQ(parse_seconds(c.text, seconds, error), c.accepted) << c.text;
-        if (c.accepted) {
-            EXPECT_DOUBLE_EQ(seconds, c.seconds) << c.text;
-        } else {
-            EXPECT_FALSE(error.empty()) << c.text;
-        }
-    }
-}
-
-TEST(PictureOptions, PositionsAndTimeLists) {
-    std::int32_t position = 0;
-    std::string error;
-    EXPECT_TRUE(parse_position("2147483647", position, error));
-    EXPECT_EQ(position, 2147483647);
-    EXPECT_FALSE(parse_position("2147483648", position, error));
-    EXPECT_FALSE(parse_position("-1", position, error));
-    EXPECT_FALSE(parse_position("1.5", position, error));
-
-    std::vector<double> times;
-    EXPECT_TRUE(parse_time_list("0.3,2,5", times, error));
-    EXPECT_EQ(times, (std::vector<double>{0.3, 2.0, 5.0}));
-    EXPECT_FALSE(parse_time_list("1,,2", times, error));
-    EXPECT_FALSE(parse_time_list("1,-2", times, error));
-    EXPECT_FALSE(parse_time_list("", times, error));
 }
 
 } // namespace

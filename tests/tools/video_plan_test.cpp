@@ -1,5 +1,6 @@
 // The arithmetic that keeps the video's frames and sound on the song's clock, and the options'
 // checks.
+#include "synth/song_time.h"
 #include "synth/sound_buffer.h"
 #include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/progress_line.h"
@@ -28,7 +29,7 @@ TEST(VideoPlan, TheWholeSongAtSixtyFramesASecondIs4056FramesAndEverySample) {
         // 4056 frames last 67.6 s: the song and 40 frames of silence after it.
         EXPECT_EQ(plan.sample_frame_count, 4056u * 44100u / 60u);
         EXPECT_GE(plan.sample_frame_count, kSongFrames);
-        EXPECT_EQ(plan.frame_position(4055), std::lround(4055 / 60.0 * 44100));
+        EXPECT_EQ(plan.frame_position(4055), frame_at_seconds(4055 / 60.0));
     }
 }
 
@@ -42,8 +43,7 @@ TEST(VideoPlan, TheSoundLastsAsLongAsTheFramesWhenTheRangeIsNotAWholeNumberOfThe
                           Case{{"-o", "a.mp4", "--fps", "29.97", "--to", "1"}, 30}}) {
         const VideoPlan plan = planned(c.args);
         EXPECT_EQ(plan.frame_count, c.frames);
-        EXPECT_EQ(plan.sample_frame_count,
-                  std::llround(c.frames * 44100.0 / (static_cast<double>(plan.millifps) / 1000)));
+        EXPECT_EQ(std::int64_t{plan.sample_frame_count}, frame_at_seconds(c.frames / plan.fps()));
     }
 }
 
@@ -51,10 +51,10 @@ TEST(VideoPlan, FramesSitAtTheRoundedPlayPositionOfTheirMoment) {
     const VideoPlan plan =
         planned({"-o", "a.mp4", "--fps", "29.97", "--from", "12.3456", "--to", "14"});
     EXPECT_EQ(plan.frame_count, std::lround((14 - 12.3456) * 29.97));
-    EXPECT_EQ(plan.first_sample_frame, static_cast<std::uint32_t>(std::lround(12.3456 * 44100)));
-    EXPECT_EQ(plan.sample_frame_count, std::llround(plan.frame_count * 44100 / 29.97));
+    EXPECT_EQ(std::int64_t{plan.first_sample_frame}, frame_at_seconds(12.3456));
+    EXPECT_EQ(std::int64_t{plan.sample_frame_count}, frame_at_seconds(plan.frame_count / 29.97));
     for (const int n : {0, 1, 7, plan.frame_count - 1}) {
-        EXPECT_EQ(plan.frame_position(n), std::lround((12.3456 + n / 29.97) * 44100)) << n;
+        EXPECT_EQ(plan.frame_position(n), frame_at_seconds(12.3456 + n / 29.97)) << n;
     }
     const VideoPlan tenth = planned({"-o", "b.mp4", "--fps", "10", "--to", "0.5"});
     EXPECT_EQ(tenth.frame_count, 5);
@@ -90,14 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VideoOptionErrors,
     ::testing::Values(BadUsage{{"--fps", "60"}, "-o OUT.mp4"},
                       BadUsage{{"-o", "intro.mkv"}, "*.mp4"},
-                      BadUsage{{"-o", "a.mp4", "--fps", "0"}, "more than 0"},
-                      BadUsage{{"-o", "a.mp4", "--fps", "-30"}, "more than 0"},
+                      BadUsage{{"-o", "a.mp4", "--fps", "0"}, "from 0.001 to 1000"},
+                      BadUsage{{"-o", "a.mp4", "--fps", "-30"}, "from 0.001 to 1000"},
                       BadUsage{{"-o", "a.mp4", "--fps", "fast"}, "frames per second"},
-                      BadUsage{{"-o", "a.mp4", "--fps", "30.0001"}, "three decimals"},
-                      BadUsage{{"-o", "a.mp4", "--crf", "52"}, "0 (best) to 51"},
+                      BadUsage{{"-o", "a.mp4", "--fps", "30.0001"}, "at most 3 decimals"},
+                      BadUsage{{"-o", "a.mp4", "--crf", "52"}, "from 0 to 51"},
                       BadUsage{{"-o", "a.mp4", "--to", "67.61"},
                                "past the end of the song, which ends at 67.6 s"},
-                      BadUsage{{"-o", "a.mp4", "--from", "-1"}, "before the start"},
+                      BadUsage{{"-o", "a.mp4", "--from", "-1"}, "--from takes a time in seconds"},
                       BadUsage{{"-o", "a.mp4", "--from", "70"}, "is empty"},
                       BadUsage{{"-o", "a.mp4", "--from", "5", "--to", "5"}, "is empty"},
                       BadUsage{{"-o", "a.mp4", "--fps", "10", "--to", "0.04"}, "one frame"},

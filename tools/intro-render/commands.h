@@ -1,5 +1,5 @@
-// The subcommands of intro-render. Each takes the arguments after its name and returns the
-// process exit code.
+// The commands of intro-render, one file each (<command>_command.cpp). Each takes the arguments
+// after its name and returns the process exit code.
 #pragma once
 
 int run_wav(int argc, char** argv);

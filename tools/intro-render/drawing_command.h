@@ -17,10 +17,9 @@
 // interrupt removes the partial file; a file not committed is removed when it returns.
 template <typename Options, typename Draw>
 int run_drawing_command(const char* command, int argc, char** argv, OptionParser<Options> parse,
-                        void (*print_usage)(), const Draw& draw) {
+                        std::string (*help_text)(), const Draw& draw) {
     Options options;
-    if (const auto exit_code =
-            read_command_line(command, argc, argv, parse, print_usage, options)) {
+    if (const auto exit_code = read_command_line(command, argc, argv, parse, help_text, options)) {
         return *exit_code;
     }
     std::string error;

@@ -1,4 +1,4 @@
-# The picture subcommands (frame, sheet) and the library that the shader tests and benchmark
+# The picture commands (frame, sheet) and the library that the shader tests and benchmark
 # share with them: frames drawn headless through the program's own frame routine. Where there is
 # no headless OpenGL (EGL), intro-render is built without them.
 if(NOT TARGET intro_platform_headless OR NOT TARGET intro_shader OR NOT TARGET intro_host

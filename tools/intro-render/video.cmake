@@ -1,4 +1,4 @@
-# The video subcommand: the piece captured through the ffmpeg program (a child process fed
+# The video command: the piece captured through the ffmpeg program (a child process fed
 # through a pipe, so POSIX only). It draws with the picture library, so it is built where that
 # is.
 if(NOT TARGET intro_render_pictures OR NOT TARGET intro_render_waveform OR NOT UNIX)

@@ -1,4 +1,4 @@
-# The waveform subcommand and the PNG writer: a picture of the song, drawn in memory, so it
+# The waveform command and the PNG writer: a picture of the song, drawn in memory, so it
 # needs libpng but no OpenGL.
 find_package(PNG)
 if(NOT PNG_FOUND)

@@ -1,9 +1,10 @@
-// How the subcommands that report bad usage the same way (frame, sheet, video, waveform) read
-// their command line.
+// How every command reads its command line: parsed into its options, bad usage reported the
+// same way, --help answered.
 #pragma once
 
 #include "tools/intro-render/options/command_report.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ using OptionParser = bool (*)(const std::vector<std::string>& args, Options& opt
 // at once (2 after reporting bad usage, 0 after printing the help), or nothing to go on.
 template <typename Options>
 std::optional<int> read_command_line(const char* command, int argc, char** argv,
-                                     OptionParser<Options> parse, void (*print_usage)(),
+                                     OptionParser<Options> parse, std::string (*help_text)(),
                                      Options& options) {
     bool help = false;
     std::string error;
@@ -24,7 +25,7 @@ std::optional<int> read_command_line(const char* command, int argc, char** argv,
         return usage_error(command, error);
     }
     if (help) {
-        print_usage();
+        std::fputs(help_text().c_str(), stdout);
         return 0;
     }
     return std::nullopt;

@@ -1,6 +1,8 @@
-// The command line of a subcommand, walked against a table of its options: unknown options,
-// missing values and options given twice are refused with a message. No output, no exit, so
-// that the parsing can be tested and fuzzed as a function.
+// The command line of a command, walked against the table of its options: unknown options,
+// missing values and options given twice are refused with a message. A value follows its option
+// as the next argument (--time 12.5, -o f.png) or, for the long name, after an equals sign
+// (--time=12.5, --output=f.png). The same table writes the options' part of the help. No output,
+// no exit, so that the parsing can be tested and fuzzed as a function.
 #pragma once
 
 #include "tools/intro-render/options/output_name.h"
@@ -13,7 +15,8 @@
 struct OptionSpec {
     const char* name;  // "--output"
     const char* alias; // "-o", or nullptr
-    bool takes_value;
+    const char* value; // the value's name in the help ("FILE"), or nullptr for a flag
+    std::string help;  // what the option does, for the help
 };
 
 // Called with the option's table entry (by its long name) and its value ("" for a flag).
@@ -36,6 +39,10 @@ bool walk_and_check(const std::vector<std::string>& args, std::span<const Option
                     bool& help, std::string& error, const OptionHandler& on_option,
                     const LineCheck& check, const PositionalHandler& on_positional = nullptr);
 
+// The options' part of a command's help: one entry per option of the table, then -h/--help, then
+// how values are written (and the number grammar, for a command that takes numbers).
+std::string options_help(std::span<const OptionSpec> options, bool takes_numbers);
+
 // A command's -o: where its value goes, and whether it was given at all (an empty name counts as
 // given, and its name check refuses it).
 class OutputOption {
@@ -46,6 +53,7 @@ class OutputOption {
         given_ = true;
         return true;
     }
+    bool given() const { return given_; }
     // Given (else "say where to write <what>, with -o example"), and a name that fits the format.
     bool check(const OutputFormat& format, const char* example, std::string& error) const;
 

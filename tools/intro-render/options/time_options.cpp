@@ -1,7 +1,7 @@
 #include "tools/intro-render/options/time_options.h"
 
-#include "synth/sound_buffer.h"
-#include "tools/intro-render/picture_options.h"
+#include "synth/song_time.h"
+#include "tools/intro-render/options/number_parser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,9 @@
 
 namespace {
 
-std::uint32_t sample_frame_at(double seconds) {
-    return static_cast<std::uint32_t>(std::llround(seconds * kSampleRate));
+std::uint32_t song_frame_at(double seconds) {
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(frame_at_seconds(seconds), std::int64_t{kSongFrames}));
 }
 
 std::string seconds_text(double seconds) {
@@ -21,12 +22,14 @@ std::string seconds_text(double seconds) {
 
 } // namespace
 
-double song_seconds() {
-    return static_cast<double>(kSongFrames) / kSampleRate;
+bool parse_seconds(const char* option, const std::string& text, double& seconds,
+                   std::string& error) {
+    return parse_number(text, {option, "a time in seconds", 0.0, latest_seconds, kAnyDecimals},
+                        seconds, error);
 }
 
 double song_end_said_seconds() {
-    return std::ceil(static_cast<double>(kSongFrames) * 10.0 / kSampleRate) / 10.0;
+    return std::ceil(kSongSeconds * 10.0) / 10.0;
 }
 
 std::string song_end_text() {
@@ -35,13 +38,12 @@ std::string song_end_text() {
 
 bool parse_range_option(const std::string& name, const std::string& value, SongRange& range,
                         std::string& error) {
-    double seconds = 0.0;
     if (name != "--from" && name != "--to") {
         error = "internal error: " + name + " is not a range option";
         return false;
     }
-    if (!parse_seconds(value, seconds, error)) {
-        error = name + ": " + error;
+    double seconds = 0.0;
+    if (!parse_seconds(name.c_str(), value, seconds, error)) {
         return false;
     }
     if (name == "--from") {
@@ -58,9 +60,8 @@ bool resolve_range(const SongRange& range, SampleSpan& span, std::string& error)
                 " lies past the end of the song, which ends at " + song_end_text();
         return false;
     }
-    const std::uint32_t first = sample_frame_at(range.from);
-    const std::uint32_t last =
-        range.to ? std::min(sample_frame_at(*range.to), kSongFrames) : kSongFrames;
+    const std::uint32_t first = song_frame_at(range.from);
+    const std::uint32_t last = range.to ? song_frame_at(*range.to) : kSongFrames;
     if (first >= last) {
         error = "the range from " + seconds_text(range.from) + " to " +
                 (range.to ? seconds_text(*range.to) : "the song's end") +
