@@ -10,6 +10,7 @@
 #include "tools/intro-render/options/wav_options.h"
 #include "tools/intro-render/options/waveform_options.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
