@@ -3,13 +3,12 @@
 // H.264 and AAC in parallel, starting and finishing ffmpeg) is the difference, reported as a
 // share of the capture's time. On Mesa's llvmpipe drawing dominates; the share matters most on a
 // fast GPU.
-#include "tools/common/atomic_file.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_renderer.h"
 #include "tools/intro-render/song_samples.h"
 #include "tools/intro-render/video_capture.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -59,7 +58,6 @@ void BM_CaptureAgainstBareFrames(benchmark::State& state) {
     }
     const std::string output =
         (std::filesystem::temp_directory_path() / "intro-video-bench.mp4").string();
-    const std::atomic<bool> never{false};
     double bare = 0.0;
     double captured = 0.0;
     CaptureTimes total;
@@ -68,8 +66,7 @@ void BM_CaptureAgainstBareFrames(benchmark::State& state) {
         AtomicFile file;
         CaptureTimes times;
         const auto start = std::chrono::steady_clock::now();
-        if (!file.open(output, error) ||
-            capture_video(job, file, never, nullptr, error, &times) != CaptureOutcome::done) {
+        if (!file.open(output, error) || !capture_video(job, file, nullptr, error, &times)) {
             state.SkipWithError(error.c_str());
             return;
         }

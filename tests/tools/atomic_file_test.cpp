@@ -1,6 +1,6 @@
 // Replacing a file: written whole, through links, keeping its permission bits; never a file
 // that is read-only or not a regular file.
-#include "tools/common/atomic_file.h"
+#include "tools/intro-render/atomic_file.h"
 
 #include <filesystem>
 #include <fstream>

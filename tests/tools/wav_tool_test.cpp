@@ -51,7 +51,7 @@ class WavTool : public testing::Test {
 
 TEST_F(WavTool, WritesTheSongAsFloatStereoWithTheBuffersVerySamples) {
     const fs::path path = dir_ / "song.wav";
-    ASSERT_EQ(run("wav " + path.string()), 0);
+    ASSERT_EQ(run("wav -o " + path.string()), 0);
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_EQ(bytes.size(), 58u + kSoundBufferBytes);
@@ -73,7 +73,7 @@ TEST_F(WavTool, WritesTheSongAsFloatStereoWithTheBuffersVerySamples) {
 }
 
 TEST_F(WavTool, RefusesPathsItCannotWriteAndLeavesNothingBehind) {
-    EXPECT_EQ(run("wav " + (dir_ / "missing" / "song.wav").string()), 1);
+    EXPECT_EQ(run("wav -o " + (dir_ / "missing" / "song.wav").string()), 1);
     fs::create_directories(dir_ / "folder.wav");
     EXPECT_EQ(run("wav " + (dir_ / "folder.wav").string()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -111,6 +111,8 @@ TEST_F(WavTool, ExplainsItsUsage) {
     EXPECT_EQ(run("wav"), 2);
     EXPECT_EQ(run("wav a.wav b.wav"), 2);
     EXPECT_EQ(run("wav a.mp3"), 2);
+    EXPECT_EQ(run("wav -o a.wav b.wav"), 2);
     EXPECT_EQ(run("wav -"), 2);
+    EXPECT_EQ(run("wav -o -"), 2);
     EXPECT_EQ(run("no-such-command"), 2);
 }

@@ -1,6 +1,6 @@
 #include "tools/intro-render/ffmpeg_process.h"
 
-#include "tools/common/interrupt_cleanup.h"
+#include "tools/intro-render/interrupt_cleanup.h"
 
 #include <cerrno>
 #include <chrono>
@@ -192,12 +192,6 @@ bool FfmpegProcess::finish(std::string& error) {
     }
     remove_log();
     return succeeded;
-}
-
-void FfmpegProcess::interrupt() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-    }
 }
 
 void FfmpegProcess::abort() {

@@ -7,7 +7,7 @@
 #include "host/gl_procs.h"
 #include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
-#include "tools/intro-render/picture_options.h"
+#include "synth/song_time.h"
 #include "tools/intro-render/shader_source.h"
 
 namespace frame_renderer {
@@ -81,7 +81,7 @@ void draw(std::int32_t play_position, int last_pass, std::span<std::uint8_t> rgb
 }
 
 std::int32_t position_at(double seconds) {
-    return position_at_seconds(seconds);
+    return static_cast<std::int32_t>(frame_at_seconds(seconds));
 }
 
 bool open_with_shader(const std::string& shader_path, std::string& error) {

@@ -35,7 +35,8 @@ bool use_shader(const char* text, const char* name, std::string& error);
 // 1 blur, 2 grade), and reads the picture into rgba (frame_bytes, bottom row first).
 void draw(std::int32_t play_position, int last_pass, std::span<std::uint8_t> rgba);
 
-// The play position for a time in seconds, rounded to the nearest sample frame.
+// The play position for a time in seconds: frame_at_seconds (synth/song_time.h), as every tool
+// converts seconds.
 std::int32_t position_at(double seconds);
 
 // Opens the headless context with a program built from the shader file at shader_path current,

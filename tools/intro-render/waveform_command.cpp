@@ -1,14 +1,14 @@
 // intro-render waveform: a picture of the song (waveforms, spectrogram, time axis) as a PNG.
 #include "synth/sound_buffer.h"
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/intro-render/command_line.h"
-#include "tools/intro-render/command_options.h"
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/atomic_file.h"
+#include "tools/intro-render/commands.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_line.h"
+#include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/options/waveform_options.h"
 #include "tools/intro-render/png_file.h"
 #include "tools/intro-render/song_picture.h"
 #include "tools/intro-render/song_samples.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,32 +19,12 @@ namespace {
 
 constexpr const char* command = "waveform";
 
-void print_usage() {
-    std::printf(
-        "usage: intro-render waveform -o OUT.png [--width PIXELS] [--from SECONDS] [--to "
-        "SECONDS]\n"
-        "\n"
-        "Renders the song and draws it: the left and right waveforms (lowest and highest sample\n"
-        "of each column, RMS inside, red marks where a sample passes full scale) on a dBFS\n"
-        "scale, a spectrogram from 30 Hz to 20 kHz on a logarithmic scale below them with its\n"
-        "colour legend in dBFS, and a time axis in seconds.\n"
-        "Compare the picture before and after a change to the patch to see what the change\n"
-        "did. The file appears under its name only once it is complete.\n"
-        "\n"
-        "  -o, --output FILE  where to write the PNG (*.png; not standard output)\n"
-        "  --width PIXELS     columns of the plots, %d to %d (default %d)\n"
-        "  --from SECONDS     start of the range (default 0)\n"
-        "  --to SECONDS       end of the range, at most %s (default the song's end)\n"
-        "  -h, --help         show this text\n",
-        min_waveform_width, max_waveform_width, default_waveform_width, song_end_text().c_str());
-}
-
 } // namespace
 
 int run_waveform(int argc, char** argv) {
     WaveformOptions options;
-    if (const auto exit_code =
-            read_command_line(command, argc, argv, parse_waveform_options, print_usage, options)) {
+    if (const auto exit_code = read_command_line(command, argc, argv, parse_waveform_options,
+                                                 waveform_help, options)) {
         return *exit_code;
     }
     std::string error;

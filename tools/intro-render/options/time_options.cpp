@@ -1,0 +1,75 @@
+#include "tools/intro-render/options/time_options.h"
+
+#include "synth/song_time.h"
+#include "tools/intro-render/options/number_parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::uint32_t song_frame_at(double seconds) {
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(frame_at_seconds(seconds), std::int64_t{kSongFrames}));
+}
+
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+} // namespace
+
+bool parse_seconds(const char* option, const std::string& text, double& seconds,
+                   std::string& error) {
+    return parse_number(text, {option, "a time in seconds", 0.0, latest_seconds, kAnyDecimals},
+                        seconds, error);
+}
+
+double song_end_said_seconds() {
+    return std::ceil(kSongSeconds * 10.0) / 10.0;
+}
+
+std::string song_end_text() {
+    return seconds_text(song_end_said_seconds());
+}
+
+bool parse_range_option(const std::string& name, const std::string& value, SongRange& range,
+                        std::string& error) {
+    if (name != "--from" && name != "--to") {
+        error = "internal error: " + name + " is not a range option";
+        return false;
+    }
+    double seconds = 0.0;
+    if (!parse_seconds(name.c_str(), value, seconds, error)) {
+        return false;
+    }
+    if (name == "--from") {
+        range.from = seconds;
+    } else {
+        range.to = seconds;
+    }
+    return true;
+}
+
+bool resolve_range(const SongRange& range, SampleSpan& span, std::string& error) {
+    if (range.to && *range.to > song_end_said_seconds()) {
+        error = "--to " + seconds_text(*range.to) +
+                " lies past the end of the song, which ends at " + song_end_text();
+        return false;
+    }
+    const std::uint32_t first = song_frame_at(range.from);
+    const std::uint32_t last = range.to ? song_frame_at(*range.to) : kSongFrames;
+    if (first >= last) {
+        error = "the range from " + seconds_text(range.from) + " to " +
+                (range.to ? seconds_text(*range.to) : "the song's end") +
+                " is empty: --from must come before --to and before the song's end at " +
+                song_end_text();
+        return false;
+    }
+    span.first = first;
+    span.count = last - first;
+    return true;
+}
