@@ -37,6 +37,9 @@ void frame_stats(float time) {
                   static_cast<double>(time), s.frame_count, static_cast<double>(s.fps_smoothed),
                   static_cast<double>(average), static_cast<double>(s.fps_min));
     s.last_time = time;
+    // The statistics end the frame, so they also present it and drain the queue: the title is
+    // set just before the frame it describes is shown, and seeks, made during the drain, take
+    // effect from the next frame, whose step then measures the jump.
     sys_set_window_title(host.window.handles, host.title);
     host.window.swap_and_pump();
 }

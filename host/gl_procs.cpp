@@ -4,6 +4,9 @@
 
 namespace {
 
+// The program calls eight of these (kCalledSlots). The others stay resolved, at hand for the next
+// effect (buffers, framebuffers, pipelines, compute), at slot numbers that never move; resolving
+// them costs one lookup each, once, at start-up.
 constexpr const char* kGlProcNames[kGlProcCount] = {
     "glProgramUniform1fv",
     "glNamedBufferDataEXT",

@@ -210,6 +210,7 @@ void sys_window_deinit(WindowHandles& handles) {
         SDL_DestroyWindow(window);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Reached by a fullscreen build only (see WindowHandles::fullscreen).
     if (handles.fullscreen != 0) {
         sys_restore_display_mode();
         while (sys_show_cursor(true) < 0) {
