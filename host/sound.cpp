@@ -1,8 +1,10 @@
 #include "host/sound.h"
 
+#include "host/host_state.h"
 #include "synth/render_song.h"
 #include "synth/sound_buffer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const WaveFormat wave_format = {
@@ -15,36 +17,45 @@ const WaveFormat wave_format = {
     .extra_size = 0,
 };
 
-WaveHeader wave_header = {SoundBuffer, kSongBytes};
-std::uint32_t device_position = 0;
-std::int32_t seek_offset = 0;
-
 void init_sound() {
+    PlaybackState& playback = host.playback;
     sys_thread_start(render_song, SoundBuffer);
     sys_audio_open(wave_format, {SoundBuffer, kSongFrames, rendered_frames});
-    sys_audio_prepare(wave_header);
-    sys_audio_write(wave_header);
+    sys_audio_prepare(playback.wave_header);
+    sys_audio_write(playback.wave_header);
+}
+
+void restart_playback(std::int64_t frame) {
+    PlaybackState& playback = host.playback;
+    // Two floats a frame, so the index is even and the clock's halving stays exact.
+    const auto index =
+        static_cast<std::int32_t>(2 * std::clamp<std::int64_t>(frame, 0, kLastSongFrame));
+    sys_audio_reset();
+    // The same header, still prepared, queued again with a new start and length.
+    playback.wave_header.data = SoundBuffer + index;
+    playback.wave_header.length_bytes = kSongBytes - 4 * static_cast<std::uint32_t>(index);
+    sys_audio_write(playback.wave_header);
+    playback.seek_offset = index;
 }
 
 void audio_seek(std::int32_t direction) {
-    std::printf("last offset %d\n", seek_offset);
+    std::printf("last offset %d\n", host.playback.seek_offset);
     std::uint32_t samples = 0;
     sys_audio_position(samples);
     const std::int64_t delta = std::int64_t{direction} * kSeekFloatsPerSecond;
-    sys_audio_reset();
     // Wider than the 32 bits the values need, so that no device count can overflow it.
-    std::int64_t n = seek_offset + 2 * std::int64_t{samples} + delta;
+    std::int64_t n = host.playback.seek_offset + 2 * std::int64_t{samples} + delta;
     n %= kSongFloats; // truncating: a negative index stays negative and is clamped below
     if (n < 0) {
         n = 0;
     }
-    wave_header.data = SoundBuffer + n;
-    wave_header.length_bytes = kSongBytes - 4 * static_cast<std::uint32_t>(n);
-    sys_audio_write(wave_header);
-    seek_offset = static_cast<std::int32_t>(n);
+    // Every term is even, so n names a frame exactly.
+    restart_playback(n / 2);
 }
 
 std::int32_t read_play_position() {
-    sys_audio_position(device_position);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(seek_offset / 2) + device_position);
+    PlaybackState& playback = host.playback;
+    sys_audio_position(playback.device_position);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(playback.seek_offset / 2) +
+                                     playback.device_position);
 }

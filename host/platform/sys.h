@@ -73,6 +73,8 @@ struct WindowHandles {
     void* dc = nullptr;
     void* glrc = nullptr;
     void* hwnd = nullptr;
+    // Every build opens a framed window; the fullscreen paths of the backends stay so that
+    // setting this one flag is all a fullscreen build needs.
     std::int32_t fullscreen = 0;
     char class_name[4] = {'I', 'N', 'T', '\0'};
 };

@@ -5,6 +5,7 @@
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/gl_procs.h"
+#include "host/host_state.h"
 #include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
 #include "synth/song_time.h"
@@ -57,7 +58,7 @@ const char* embedded_shader_text() {
 }
 
 bool use_shader(const char* text, const char* name, std::string& error) {
-    gl_load_procs(gl_procs);
+    gl_load_procs(host.gl_procs);
     if (const char* missing = first_missing_entry_point()) {
         error = std::string("the OpenGL driver lacks ") + missing;
         return false;

@@ -10,6 +10,7 @@
 // Does not support: a background brush (the first swap covers the window at once), display-mode
 // changes in windowed mode (there are none), system commands (SDL keeps the screen saver off).
 #include "host/picture_size.h"
+#include "host/platform/key_latch.h"
 #include "host/platform/message_queue.h"
 #include "host/platform/sys.h"
 
@@ -22,9 +23,8 @@
 namespace {
 
 MessageQueue queue;
+KeyLatches latches;
 
-bool escape_pressed = false;
-bool right_button_pressed = false;
 bool gl_4_3 = false;
 int cursor_counter = 0;
 
@@ -83,7 +83,7 @@ void translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE) {
-            escape_pressed = true;
+            latches.press(kVkEscape);
         }
         if (const int vk = virtual_key(event.key.keysym.sym)) {
             push(kWmKeyDown, static_cast<std::uintptr_t>(vk), 0, window);
@@ -99,7 +99,7 @@ void translate(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_RIGHT) {
-            right_button_pressed = true;
+            latches.press(kVkRButton);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -210,6 +210,7 @@ void sys_window_deinit(WindowHandles& handles) {
         SDL_DestroyWindow(window);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Reached by a fullscreen build only (see WindowHandles::fullscreen).
     if (handles.fullscreen != 0) {
         sys_restore_display_mode();
         while (sys_show_cursor(true) < 0) {
@@ -275,16 +276,13 @@ void sys_cursor_position(std::int32_t& x, std::int32_t& y) {
 }
 
 bool sys_key_down_or_pressed(int virtual_key) {
-    bool down = false;
+    bool held = false;
     if (virtual_key == kVkEscape) {
-        down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0 || escape_pressed;
-        escape_pressed = false;
+        held = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
     } else if (virtual_key == kVkRButton) {
-        down = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0 ||
-               right_button_pressed;
-        right_button_pressed = false;
+        held = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
     }
-    return down;
+    return latches.down_or_pressed(virtual_key, held);
 }
 
 GlProc sys_gl_proc_address(const char* name) {

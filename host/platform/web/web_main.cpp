@@ -7,9 +7,10 @@
 #include "host/platform/sys.h"
 #include "host/shader_programs.h"
 #include "host/sound.h"
+#include "synth/song_time.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <emscripten/emscripten.h>
 
 namespace {
@@ -35,19 +36,11 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
 }
 
 // Restarts playback at a moment of the song, as a link's #t=SECONDS asks, before the first
-// frame: the same restart a seek makes, to any even float index inside the song.
+// frame. Seconds outside the song (or not a number) start at its first or last frame.
 EMSCRIPTEN_KEEPALIVE void web_start_at(double seconds) {
-    const double frames = std::floor(seconds * kSampleRate);
-    const std::int64_t last = kSongFloats / 2 - 1;
-    const std::int64_t frame = frames < 0      ? 0
-                               : frames > last ? last
-                                               : static_cast<std::int64_t>(frames);
-    const std::int32_t index = static_cast<std::int32_t>(2 * frame);
-    sys_audio_reset();
-    wave_header.data += index - seek_offset;
-    wave_header.length_bytes = kSongBytes - 4 * static_cast<std::uint32_t>(index);
-    sys_audio_write(wave_header);
-    seek_offset = index;
+    // Bounded first, so that the conversion only ever sees a time inside the song.
+    const double bounded = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, kSongSeconds);
+    restart_playback(frame_at_seconds(bounded));
 }
 
 // The text of the program built into the page, for the editor.
