@@ -3,6 +3,7 @@
 // H.264 and AAC in parallel, starting and finishing ffmpeg) is the difference, reported as a
 // share of the capture's time. On Mesa's llvmpipe drawing dominates; the share matters most on a
 // fast GPU.
+#include "synth/song_time.h"
 #include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_renderer.h"
@@ -25,8 +26,8 @@ VideoPlan plan_of(int frames) {
     plan.millifps = millifps;
     plan.from = from_seconds;
     plan.frame_count = frames;
-    plan.first_sample_frame = static_cast<std::uint32_t>(from_seconds * 44100);
-    plan.sample_frame_count = static_cast<std::uint32_t>(frames * 44100 * 1000 / millifps);
+    plan.first_sample_frame = static_cast<std::uint32_t>(frame_at_seconds(from_seconds));
+    plan.sample_frame_count = static_cast<std::uint32_t>(frames * kSampleRate * 1000 / millifps);
     return plan;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "host/picture_size.h"
-#include "synth/sound_buffer.h"
 
 #include <cstdint>
 #include <span>
@@ -12,11 +11,10 @@
 
 namespace frame_renderer {
 
-// The picture and the clock of the program itself, under the names the tools use.
+// The picture of the program itself, under the names the tools use.
 inline constexpr int width = kPictureWidth;
 inline constexpr int height = kPictureHeight;
 inline constexpr std::size_t frame_bytes = kPictureBytes;
-inline constexpr double samples_per_second = kSampleRate;
 
 // Opens the headless context. False with a message when there is no usable OpenGL 4.3.
 bool open(std::string& error);
