@@ -31,6 +31,13 @@ inline constexpr int kVkRButton = 0x02;
 inline constexpr int kVkEscape = 0x1B;
 inline constexpr int kVkLeft = 0x25;
 inline constexpr int kVkRight = 0x27;
+// Keys every backend translates although the host acts on none of them.
+inline constexpr int kVkBack = 0x08;
+inline constexpr int kVkTab = 0x09;
+inline constexpr int kVkReturn = 0x0D;
+inline constexpr int kVkSpace = 0x20;
+inline constexpr int kVkUp = 0x26;
+inline constexpr int kVkDown = 0x28;
 
 // One queued window message: the fields of a Win32 MSG.
 struct WindowMessage {

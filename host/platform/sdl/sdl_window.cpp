@@ -41,23 +41,23 @@ void push(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam, vo
 int virtual_key(SDL_Keycode key) {
     switch (key) {
     case SDLK_ESCAPE:
-        return 0x1B;
+        return kVkEscape;
     case SDLK_LEFT:
-        return 0x25;
+        return kVkLeft;
     case SDLK_UP:
-        return 0x26;
+        return kVkUp;
     case SDLK_RIGHT:
-        return 0x27;
+        return kVkRight;
     case SDLK_DOWN:
-        return 0x28;
+        return kVkDown;
     case SDLK_SPACE:
-        return 0x20;
+        return kVkSpace;
     case SDLK_RETURN:
-        return 0x0D;
+        return kVkReturn;
     case SDLK_BACKSPACE:
-        return 0x08;
+        return kVkBack;
     case SDLK_TAB:
-        return 0x09;
+        return kVkTab;
     default:
         break;
     }
