@@ -14,6 +14,7 @@
 //   (params 6-13) lie beyond every unit's parameters (asserted in send_target.h);
 // - the patch passed check_patch, so no step reaches outside the streams, the state or the signal
 //   stack. decode_patch refuses any other patch.
+// The tests hold run_vm to the plain walk that decodes every frame (tests/synth/patch_walk.h).
 #pragma once
 
 #include "synth/patch_step.h"
