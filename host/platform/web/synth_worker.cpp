@@ -3,6 +3,7 @@
 // while the rest is still being rendered. The same sources and numerics as the native build.
 #include "synth/sequencer.h"
 #include "synth/song/song.h"
+#include "synth/song_hash.h"
 #include "synth/sound_buffer.h"
 #include "synth/synth_state.h"
 
@@ -33,15 +34,11 @@ EMSCRIPTEN_KEEPALIVE float* synth_song_buffer() {
     return SoundBuffer;
 }
 
-// FNV-1a, 64 bits, over the buffer's bytes: what the tests compare with the native song.
+// The song's hash over the buffer's bytes: what the tests compare with the native song's.
 // Returned as text (16 hex digits) so that JavaScript needs no 64-bit integers.
 EMSCRIPTEN_KEEPALIVE const char* synth_song_hash() {
     static char text[17];
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(SoundBuffer);
-    for (std::uint32_t i = 0; i < kSoundBufferBytes; ++i) {
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    }
+    std::uint64_t hash = fnv1a64(SoundBuffer, kSoundBufferBytes);
     constexpr char digits[] = "0123456789abcdef";
     for (int i = 15; i >= 0; --i) {
         text[i] = digits[hash & 0xF];

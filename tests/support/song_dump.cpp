@@ -1,7 +1,9 @@
 // Renders the song once and writes SoundBuffer as raw floats, printing a hash of its bytes, so
 // that the builds for different systems can be compared bit for bit; --compare counts the samples
-// in which two such files differ. Built for Linux and, with the cross toolchain, for Windows.
+// in which two such files differ. Built for Linux and, with the cross toolchain, for Windows; the
+// browser tests read the native song's hash from it.
 #include "synth/render_song.h"
+#include "synth/song_hash.h"
 #include "synth/sound_buffer.h"
 
 #include <cmath>
@@ -27,14 +29,6 @@ void print_usage(std::FILE* stream) {
                  "Renders the song and prints the FNV-1a hash of its buffer, writing the raw\n"
                  "interleaved 32-bit floats to OUTPUT.raw when given. --compare reports the\n"
                  "samples in which two such files differ and exits 1 when any do.\n");
-}
-
-std::uint64_t fnv1a64(const unsigned char* bytes, std::size_t count) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (std::size_t i = 0; i < count; ++i) {
-        hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
-    }
-    return hash;
 }
 
 bool read_song_file(const char* path, std::vector<float>& samples) {
@@ -110,9 +104,8 @@ void render_like_the_program() {
 int render(const char* output_path) {
     std::fprintf(stderr, "song_dump: rendering %u frames...\n", kSongFrames);
     render_like_the_program();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(SoundBuffer);
     std::printf("fnv1a64 %016llx over %u bytes\n",
-                static_cast<unsigned long long>(fnv1a64(bytes, kSoundBufferBytes)),
+                static_cast<unsigned long long>(fnv1a64(SoundBuffer, kSoundBufferBytes)),
                 kSoundBufferBytes);
     if (output_path == nullptr) {
         return 0;

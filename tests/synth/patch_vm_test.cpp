@@ -1,9 +1,11 @@
-// The plan must give the same bits as run_vm: the same outputs at every frame and the same state
-// (every voice, port and delay line) afterwards.
+// run_vm against the plain walk (patch_walk.h): the same outputs at every frame and the same
+// state (every voice, port and delay line) afterwards.
 #include "synth/patch_check.h"
 #include "synth/sequencer.h"
 #include "synth/sound_buffer.h"
+#include "tests/synth/patch_walk.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,33 +13,33 @@
 
 namespace {
 
-struct MachineRun {
+struct Render {
     std::unique_ptr<SynthState> state = std::make_unique<SynthState>();
-    std::unique_ptr<RenderCursor> cursor = std::make_unique<RenderCursor>();
     std::vector<float> out;
-
-    MachineRun(PatchMachine machine, std::uint32_t rows) : out(2 * std::size_t{rows} * kRowFrames) {
-        cursor->machine = machine;
-    }
+    explicit Render(std::uint32_t rows) : out(2 * std::size_t{rows} * kRowFrames) {}
 };
 
 void expect_same_render(const Song& song, std::uint32_t rows,
                         void (*prepare)(SynthState&) = nullptr) {
-    MachineRun plan(PatchMachine::kPlan, rows);
-    MachineRun plain(PatchMachine::kPlain, rows);
-    for (MachineRun* run : {&plan, &plain}) {
-        if (prepare != nullptr) {
-            prepare(*run->state);
-        }
-        render_rows(*run->state, *run->cursor, song, run->out.data(), rows, nullptr);
+    Render machine(rows);
+    Render walk(rows);
+    auto cursor = std::make_unique<RenderCursor>();
+    SignalStack walk_stack{};
+    if (prepare != nullptr) {
+        prepare(*machine.state);
+        prepare(*walk.state);
     }
-    ASSERT_TRUE(plan.cursor->plan.usable);
-    for (std::size_t i = 0; i < plan.out.size(); ++i) {
-        ASSERT_EQ(std::memcmp(&plan.out[i], &plain.out[i], sizeof(float)), 0)
+    render_rows(*machine.state, *cursor, song, machine.out.data(), rows, nullptr);
+    for (std::uint32_t n = 0; n < rows * kRowFrames; ++n) {
+        walk_frame(song, *walk.state, walk_stack, n, walk.out.data());
+    }
+    ASSERT_GT(cursor->patch.step_count, 0);
+    for (std::size_t i = 0; i < machine.out.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&machine.out[i], &walk.out[i], sizeof(float)), 0)
             << "frame " << i / 2 << (i % 2 ? " right" : " left");
     }
-    EXPECT_EQ(std::memcmp(plan.state.get(), plain.state.get(), sizeof(SynthState)), 0);
-    EXPECT_EQ(plan.cursor->stack.depth, plain.cursor->stack.depth);
+    EXPECT_EQ(std::memcmp(machine.state.get(), walk.state.get(), sizeof(SynthState)), 0);
+    EXPECT_EQ(cursor->stack.depth, walk_stack.depth);
 }
 
 // Notes and releases at the first rows, so envelopes run through every stage and note-ons
@@ -80,27 +82,32 @@ constexpr Song kKitchenSink = {kCommands, kValues, kPatterns, kTracks, kDelayTim
 
 } // namespace
 
-TEST(PatchPlan, RendersTheSongWithTheSameBitsAsThePlainMachine) {
+TEST(PatchVm, RendersTheSongWithTheBitsOfThePlainWalk) {
     // Through row 128, the first note change on voice 1 alone.
     expect_same_render(the_song, 130);
 }
 
-TEST(PatchPlan, RendersEveryKindOfUnitWithTheSameBitsAsThePlainMachine) {
+TEST(PatchVm, RendersEveryKindOfUnitWithTheBitsOfThePlainWalk) {
     ASSERT_EQ(check_patch(kKitchenSink), std::nullopt);
     expect_same_render(kKitchenSink, 3);
 }
 
-TEST(PatchPlan, ConsumesAPortLeftOnTheStateOnceLikeThePlainMachine) {
+TEST(PatchVm, ConsumesAPortLeftOnTheStateOnceLikeThePlainWalk) {
     // The gain port of voice 2's op_out: no send reaches it, and no note-on clears it in row 0.
     expect_same_render(kKitchenSink, 1,
                        [](SynthState& s) { s.voices[2].units[1].ports[0] = 0.25f; });
 }
 
-TEST(PatchPlan, IsNotBuiltForAPatchThatFailsTheCheck) {
+TEST(PatchVm, DecodesNoStepOfAPatchThatFailsTheCheckAndRendersItSilent) {
     const std::uint8_t commands[] = {22, 0}; // opcode 11
     const Song bad = {commands, kValues, kPatterns, kTracks, kDelayTimes, 1};
     auto state = std::make_unique<SynthState>();
-    auto plan = std::make_unique<PatchPlan>();
-    EXPECT_FALSE(build_patch_plan(bad, *state, *plan));
-    EXPECT_FALSE(plan->usable);
+    auto cursor = std::make_unique<RenderCursor>();
+    std::vector<float> out(2 * std::size_t{kRowFrames}, std::nanf(""));
+    render_rows(*state, *cursor, bad, out.data(), 1, nullptr);
+    EXPECT_EQ(cursor->patch.step_count, 0);
+    EXPECT_FALSE(decode_patch(bad, *state, cursor->patch));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ASSERT_EQ(out[i], 0.0f) << i;
+    }
 }
