@@ -31,20 +31,29 @@ after(async () => {
 test('the archive holds the site folder alone', () => {
   assert.deepEqual(readdirSync(unpacked), [zips[0].replace(/\.zip$/, '')]);
   const files = readdirSync(process.env.INTRO_WEB_SITE);
-  for (const file of ['index.html', 'intro.js', 'intro.wasm', 'intro_synth.js',
-                      'intro_synth.wasm']) {
+  for (const file of [
+    'index.html',
+    'intro.js',
+    'intro.wasm',
+    'intro_synth.js',
+    'intro_synth.wasm',
+  ]) {
     assert.ok(files.includes(file), `${file} missing: ${files}`);
   }
 });
 
 test('served, the page waits for a gesture and a click starts the piece', async () => {
   assert.equal(await site.page.$eval('#problems', (p) => p.textContent), '');
-  assert.equal(await site.page.$eval('#overlay', (o) => o.textContent),
-               'Click or press a key to start');
+  assert.equal(
+    await site.page.$eval('#overlay', (o) => o.textContent),
+    'Click or press a key to start',
+  );
   await site.page.click('#overlay');
   await site.page.waitForFunction(
-    () => /^TIME: [0-9.]+ FRAME: [0-9]+ FPS: /.test(document.title) &&
-          Number(/FRAME: ([0-9]+)/.exec(document.title)[1]) > 10,
-    { timeout: 30000 });
+    () =>
+      /^TIME: [0-9.]+ FRAME: [0-9]+ FPS: /.test(document.title) &&
+      Number(/FRAME: ([0-9]+)/.exec(document.title)[1]) > 10,
+    { timeout: 30000 },
+  );
   assert.deepEqual(site.pageErrors, []);
 });
