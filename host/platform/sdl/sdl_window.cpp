@@ -22,7 +22,6 @@
 
 namespace {
 
-MessageQueue queue;
 KeyLatches latches;
 
 bool gl_4_3 = false;
@@ -35,7 +34,7 @@ void push(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam, vo
     m.wparam = wparam;
     m.lparam = lparam;
     m.time = SDL_GetTicks();
-    queue.push(m);
+    window_messages.push(m);
 }
 
 int virtual_key(SDL_Keycode key) {
@@ -224,7 +223,7 @@ void sys_swap_buffers(const WindowHandles& handles) {
 
 bool sys_peek_message(WindowMessage& message) {
     for (;;) {
-        if (queue.pop(message) || queue.take_quit(message)) {
+        if (window_messages.next(message)) {
             return true;
         }
         SDL_Event event;
@@ -233,18 +232,6 @@ bool sys_peek_message(WindowMessage& message) {
         }
         translate(event);
     }
-}
-
-void sys_dispatch_message(const WindowMessage& message) {
-    window_proc(message.window, message.message, message.wparam, message.lparam);
-}
-
-void sys_post_quit_message(int) {
-    queue.post_quit();
-}
-
-std::intptr_t sys_default_window_proc(void*, std::uint32_t, std::uintptr_t, std::intptr_t) {
-    return 0;
 }
 
 void sys_set_window_title(const WindowHandles& handles, const char* text) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-MessageQueue queue;
 KeyLatches latches;
 
 std::int32_t cursor_x = kMouseOriginX;
@@ -51,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE void web_post_message(std::uint32_t message, std::uint32_t 
     m.message = message;
     m.wparam = wparam;
     m.lparam = lparam;
-    queue.push(m);
+    window_messages.push(m);
 }
 
 // A press of Escape or the right button, remembered until the next query for it.
@@ -90,19 +89,7 @@ void sys_window_deinit(WindowHandles& handles) {
 void sys_swap_buffers(const WindowHandles&) {}
 
 bool sys_peek_message(WindowMessage& message) {
-    return queue.take_quit(message) || queue.pop(message);
-}
-
-void sys_dispatch_message(const WindowMessage& message) {
-    window_proc(message.window, message.message, message.wparam, message.lparam);
-}
-
-void sys_post_quit_message(int) {
-    queue.post_quit();
-}
-
-std::intptr_t sys_default_window_proc(void*, std::uint32_t, std::uintptr_t, std::intptr_t) {
-    return 0;
+    return window_messages.next(message);
 }
 
 void sys_set_window_title(const WindowHandles&, const char* text) {
