@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-o", "OUT", "--from", "60", "--to", "70"},
                      false,
                      2,
-                     "past the end of the song, which ends at 67.6 s"},
+                     "--to takes a time in seconds from 0 to the song's end at 67.6 s"},
         EarlyFailure{"ZeroFps", {"-o", "OUT", "--fps", "0"}, false, 2, "from 0.001 to 1000"}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -194,9 +194,10 @@ TEST(VideoCapture, FfmpegIsGivenFilePathsItCannotMistakeForOptions) {
     EXPECT_NE(std::find(args.begin(), args.end(), "file:/tmp/a.wav"), args.end());
 }
 
-// Runs the real program, interrupts it as Ctrl-C, kill and a closed terminal would once its
-// work has begun, and checks that it stops promptly and leaves nothing behind: no partial
-// output, no audio excerpt or ffmpeg log in the temporary folder.
+// Runs the real program, stops it with a signal once its work has begun, and checks that it stops
+// promptly and leaves nothing behind: no partial output, no audio excerpt or ffmpeg log in the
+// temporary folder. A request (Ctrl-C, kill, a closed terminal, a timer, ...) ends it with
+// 128 + the signal; a fault still ends it by the signal, as a crash would.
 struct Interruption {
     const char* name;
     std::vector<std::string> args; // "OUT" stands for the output in the scratch folder
@@ -204,6 +205,8 @@ struct Interruption {
     const char* ready; // what the program says once its work has begun
     int delay_ms;      // then how long to wait
     int signal_number;
+    const char* signal_name;
+    bool fault = false;
 };
 
 class ToolInterrupted : public ::testing::TestWithParam<Interruption> {};
@@ -222,24 +225,72 @@ TEST_P(ToolInterrupted, StopsAndLeavesNothing) {
         run_and_interrupt(INTRO_RENDER_PROGRAM, args, folder / "stderr.txt", c.ready,
                           std::chrono::milliseconds(c.delay_ms), c.signal_number);
     ASSERT_TRUE(run.ended) << "intro-render did not stop";
-    EXPECT_EQ(run.exit_code, 128 + c.signal_number);
-    EXPECT_THAT(run.said, HasSubstr(std::string(c.output) + " was not written"));
-    EXPECT_THAT(run.said, HasSubstr("stopped; "));
+    if (c.fault) {
+        EXPECT_EQ(run.killed_by, c.signal_number);
+    } else {
+        EXPECT_EQ(run.exit_code, 128 + c.signal_number);
+    }
+    EXPECT_THAT(run.said, HasSubstr(std::string("stopped by ") + c.signal_name + "; " +
+                                    (folder / c.output).string() + " was not written."));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"stderr.txt"});
     EXPECT_THAT(run.temporaries_left, ::testing::IsEmpty());
 }
 
 const std::vector<std::string> long_video = {"video", "-o", "OUT", "--fps", "10", "--to", "30"};
+const std::vector<std::string> sheet = {"sheet", "-o", "OUT"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolInterrupted,
     ::testing::Values(
-        Interruption{"VideoCtrlC", long_video, "long.mp4", "Capturing", 1500, SIGINT},
-        Interruption{"VideoTerm", long_video, "long.mp4", "Capturing", 1500, SIGTERM},
-        Interruption{"VideoHangUp", long_video, "long.mp4", "Capturing", 1500, SIGHUP},
-        Interruption{"SheetCtrlC", {"sheet", "-o", "OUT"}, "sheet.png", "frame 1 of", 300, SIGINT},
-        Interruption{
-            "WaveformTerm", {"waveform", "-o", "OUT"}, "song.png", "Rendering", 300, SIGTERM}),
+        Interruption{"VideoCtrlC", long_video, "long.mp4", "Capturing", 1500, SIGINT, "SIGINT"},
+        Interruption{"VideoTerm", long_video, "long.mp4", "Capturing", 1500, SIGTERM, "SIGTERM"},
+        Interruption{"VideoHangUp", long_video, "long.mp4", "Capturing", 1500, SIGHUP, "SIGHUP"},
+        Interruption{"VideoQuit", long_video, "long.mp4", "Capturing", 1500, SIGQUIT, "SIGQUIT"},
+        Interruption{"VideoUser1", long_video, "long.mp4", "Capturing", 1500, SIGUSR1, "SIGUSR1"},
+        Interruption{"VideoAlarm", long_video, "long.mp4", "Capturing", 1500, SIGALRM, "SIGALRM"},
+        Interruption{"VideoRealTime", long_video, "long.mp4", "Capturing", 1500, SIGRTMIN + 2,
+                     "SIGRTMIN+2"},
+        Interruption{"VideoSegv", long_video, "long.mp4", "Capturing", 1500, SIGSEGV, "SIGSEGV",
+                     true},
+        Interruption{"SheetCtrlC", sheet, "sheet.png", "frame 1 of", 300, SIGINT, "SIGINT"},
+        Interruption{"SheetUser2", sheet, "sheet.png", "frame 1 of", 300, SIGUSR2, "SIGUSR2"},
+        Interruption{"SheetAbort", sheet, "sheet.png", "frame 1 of", 300, SIGABRT, "SIGABRT", true},
+        Interruption{"WaveformTerm",
+                     {"waveform", "-o", "OUT"},
+                     "song.png",
+                     "Rendering",
+                     300,
+                     SIGTERM,
+                     "SIGTERM"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A report that nobody reads any more does not stop the capture: the video is finished, and the
+// exit code says that its messages were lost.
+TEST(VideoCapture, FinishesTheVideoWhenItsStandardStreamsAreAPipeNobodyReads) {
+    REQUIRE_FFMPEG();
+    ScratchFolder folder;
+    const fs::path video = folder / "short.mp4";
+    const InterruptedRun run = run_losing_streams(
+        INTRO_RENDER_PROGRAM,
+        {"video", "-o", video.string(), "--fps", "10", "--from", "11", "--to", "11.3"},
+        LostStreams::pipe_closed);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exit_code, 3) << run.said;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"short.mp4"});
+    EXPECT_EQ(probe_stream(video, "v:0")["nb_read_frames"], "3");
+    EXPECT_THAT(run.temporaries_left, ::testing::IsEmpty());
+}
+
+TEST(VideoCapture, SaysOneFrameOfAVideoOfOneFrame) {
+    REQUIRE_FFMPEG();
+    ScratchFolder folder;
+    ::testing::internal::CaptureStderr();
+    const int code = run_command(run_video, {"-o", (folder / "one.mp4").string(), "--fps", "10",
+                                             "--from", "11", "--to", "11.1"});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_THAT(said, HasSubstr("Capturing 1 frame at 10 fps from 11 s"));
+    EXPECT_THAT(said, HasSubstr("one.mp4: 1 frame, 0.100 s of sound."));
+}
 
 } // namespace

@@ -83,6 +83,24 @@ TEST(IntroRender, HelpForACommandIsItsOwnHelp) {
     EXPECT_GE(commands, 1);
 }
 
+TEST(IntroRender, EveryHelpStatesTheExitCodes) {
+    for (const char* arguments : {"--help", "wav --help"}) {
+        const Ran help = run(arguments);
+        EXPECT_THAT(help.out, HasSubstr("Exit status: 0 when the file is written")) << arguments;
+        EXPECT_THAT(help.out, HasSubstr("3 when the file is written but standard output or error"))
+            << arguments;
+    }
+}
+
+TEST(IntroRender, HelpOrVersionThatCannotBeWrittenIsAnError) {
+    for (const char* arguments : {"--help", "help", "help wav", "wav --help", "--version"}) {
+        const Ran ran = run(std::string(arguments) + " >/dev/full");
+        EXPECT_EQ(ran.exit_code, 1) << arguments;
+        EXPECT_THAT(ran.err, HasSubstr("intro-render: cannot write the ")) << arguments;
+        EXPECT_THAT(ran.err, HasSubstr("No space left on device")) << arguments;
+    }
+}
+
 TEST(IntroRender, RefusesWhatItDoesNotKnow) {
     struct Case {
         const char* arguments;

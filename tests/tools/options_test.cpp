@@ -3,6 +3,7 @@
 // what it says.
 #include "synth/song_time.h"
 #include "synth/sound_buffer.h"
+#include "tools/intro-render/options/decimal_text.h"
 #include "tools/intro-render/options/frame_options.h"
 #include "tools/intro-render/options/sheet_options.h"
 #include "tools/intro-render/options/time_options.h"
@@ -192,16 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"VideoPastTheEnd",
                 Command::video,
                 {"-o", "a.mp4", "--to", "67.61"},
-                "past the end of the song, which ends at 67.6 s"},
+                "--to takes a time in seconds from 0 to the song's end at 67.6 s, not \"67.61\""},
         Refusal{"WaveformPastTheEnd",
                 Command::waveform,
                 {"-o", "a.png", "--to", "68"},
-                "which ends at 67.6 s"},
+                "from 0 to the song's end at 67.6 s, not \"68\""},
         Refusal{"WaveformEmptyRange",
                 Command::waveform,
                 {"-o", "a.png", "--from", "67.6"},
                 "before the song's end at 67.6 s"},
-        Refusal{"VideoEmptyRange", Command::video, {"-o", "a.mp4", "--from", "70"}, "is empty"},
+        Refusal{"VideoEmptyRange",
+                Command::video,
+                {"-o", "a.mp4", "--from", "20", "--to", "10"},
+                "the range from 20 s to 10 s holds no sample of the song"},
         Refusal{"VideoShorterThanAFrame",
                 Command::video,
                 {"-o", "a.mp4", "--fps", "10", "--to", "0.04"},
@@ -438,6 +442,68 @@ TEST(CommandLines, WaveformMessagesNameOnlyItsOwnOptions) {
         EXPECT_THAT(out.error, Not(HasSubstr("crf")));
         EXPECT_THAT(out.error, Not(HasSubstr("video")));
     }
+}
+
+// Whatever the command and the limit, a time past it is refused with the song's end named in the
+// same words.
+TEST(CommandLines, NameTheSongsEndTheSameWayPastEveryLimit) {
+    struct Past {
+        Command command;
+        Args args;
+    };
+    for (const Past& past : {
+             Past{Command::frame, {"-o", "a.png", "--time", "50000"}},
+             Past{Command::frame, {"-o", "a.png", "--position", "3000000000"}},
+             Past{Command::sheet, {"-o", "a.png", "--times", "1,50000"}},
+             Past{Command::video, {"-o", "a.mp4", "--to", "70"}},
+             Past{Command::video, {"-o", "a.mp4", "--from", "70"}},
+             Past{Command::video, {"-o", "a.mp4", "--from", "67.6"}},
+             Past{Command::waveform, {"-o", "a.png", "--to", "67.6000001"}},
+             Past{Command::waveform, {"-o", "a.png", "--from", "30", "--to", "20"}},
+         }) {
+        const Outcome out = parse(past.command, past.args);
+        EXPECT_FALSE(out.accepted) << testing::PrintToString(past.args);
+        EXPECT_THAT(out.error, HasSubstr("the song's end at 67.6 s"))
+            << testing::PrintToString(past.args);
+    }
+}
+
+// No message writes two different numbers alike.
+TEST(CommandLines, WriteNumbersWithTheDigitsThatTellThemApart) {
+    SampleSpan span;
+    std::string error;
+    EXPECT_FALSE(resolve_range({0.0, 67.6000001}, span, error));
+    EXPECT_EQ(error, "--to 67.6000001 s lies past the song's end at 67.6 s");
+    const Outcome close =
+        parse(Command::waveform, {"-o", "a.png", "--from", "5", "--to", "5.00001"});
+    EXPECT_THAT(close.error, HasSubstr("the range from 5 s to 5.00001 s holds no sample"));
+    const Outcome fps =
+        parse(Command::video, {"-o", "a.mp4", "--fps", "0.001", "--from", "1", "--to", "1.5"});
+    EXPECT_THAT(fps.error, HasSubstr("from 1 s to 1.5 s is shorter than one frame at 0.001 fps"));
+}
+
+TEST(DecimalText, HasTheDigitsThatTellNumbersApart) {
+    EXPECT_EQ(exact_decimal(67.6), "67.6");
+    EXPECT_EQ(exact_decimal(67.6000001), "67.6000001");
+    EXPECT_EQ(exact_decimal(0.0000001), "0.0000001");
+    EXPECT_EQ(exact_decimal(1000.0), "1000");
+    EXPECT_EQ(exact_decimal(12.5, 2), "12.50");
+    EXPECT_EQ(exact_decimal(3.0, 2), "3.00");
+    EXPECT_EQ(exact_decimal(0.125, 2), "0.125");
+    struct Case {
+        std::vector<double> values;
+        int fewest;
+        int decimals;
+    };
+    for (const Case& c : {Case{{30.0, 30.0 + 1.0 / 44100}, 3, 5}, Case{{1.0, 2.0}, 3, 3},
+                          Case{{2.0, 2.0}, 1, 1}, Case{{0.1234, 0.1235, 7.0}, 2, 4}}) {
+        EXPECT_EQ(decimals_to_tell_apart(c.values, c.fewest), c.decimals)
+            << testing::PrintToString(c.values);
+    }
+    EXPECT_EQ(fixed_decimal(-0.0, 2), "0.00");
+    EXPECT_EQ(counted(1, "frame", "frames"), "1 frame");
+    EXPECT_EQ(counted(0, "frame", "frames"), "0 frames");
+    EXPECT_EQ(counted(2, "frame", "frames"), "2 frames");
 }
 
 TEST(SongRange, ToTheLengthTheReadmeGivesMeansTheSongsEnd) {

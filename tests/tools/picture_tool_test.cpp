@@ -62,6 +62,22 @@ TEST_F(PictureTool, FrameWritesTheProgramsPictureTopRowFirst) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// The program's reader drops a byte-order mark and gives the GL what comments hold as spaces: a
+// shader saved that way draws exactly as the built-in one.
+TEST_F(PictureTool, FrameDrawsAShaderWithAByteOrderMarkAndUnicodeCommentsAsWithout) {
+    const fs::path shader = write_file(
+        "marked.glsl", std::string("\xEF\xBB\xBF// caf\xC3\xA9 \xE2\x80\x94 ") +
+                           "in Latin-1: caf\xE9\n" + frame_renderer::embedded_shader_text() +
+                           "\n/* \xF0\x9F\x8E\xB5\n \xE9 \x01 */\n");
+    const fs::path plain = file("plain.png");
+    const fs::path marked = file("marked.png");
+    ASSERT_EQ(run_command(run_frame, {"--time", "0.3", "-o", plain.string()}), 0);
+    ASSERT_EQ(run_command(run_frame,
+                          {"--time", "0.3", "-o", marked.string(), "--shader", shader.string()}),
+              0);
+    EXPECT_EQ(read_png_rgb(marked).rgb, read_png_rgb(plain).rgb);
+}
+
 TEST_F(PictureTool, FrameRefusesBadShadersAndWritesNothing) {
     struct BadShader {
         const char* what;

@@ -133,4 +133,20 @@ TEST(SongPicture, AShortNarrowRangeHasItsTimeAtBothEnds) {
     EXPECT_GT(inked(Layout::left + columns - 20, Layout::left + columns), 10);
 }
 
+TEST(SongPicture, TheTimeAxisEndsHaveDifferentLabelsForDifferentTimes) {
+    struct Case {
+        double start;
+        double end;
+        const char* first;
+        const char* last;
+    };
+    for (const Case& c :
+         {Case{30.0, 30.0 + 1.0 / 44100, "30.00000 s", "30.00002 s"},
+          Case{0.0, 67.6, "0.000 s", "67.600 s"}, Case{12.5, 12.5004, "12.5000 s", "12.5004 s"}}) {
+        const auto [first, last] = time_axis_end_labels(c.start, c.end);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
+
 } // namespace

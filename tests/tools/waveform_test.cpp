@@ -1,4 +1,5 @@
-// intro-render waveform: the tool draws the song and refuses a range outside it.
+// intro-render waveform: the tool draws the song, under any name the folder takes, says which
+// range with the digits that tell its ends apart, and refuses a range outside it.
 #include "tests/tools/media_probe.h"
 #include "tools/intro-render/commands.h"
 #include "tools/intro-render/song_picture.h"
@@ -47,8 +48,21 @@ TEST(WaveformTool, RefusesARangeOutsideTheSong) {
     ScratchFolder folder;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_command(run_waveform, {"-o", (folder / "a.png").string(), "--to", "90"}), 2);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("past the end"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the song's end at 67.6 s"),
+              std::string::npos);
     EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(WaveformTool, WritesUnderANameAsLongAsTheFolderTakesAndTellsTheEndsApart) {
+    ScratchFolder folder;
+    const std::string name = std::string(255 - 4, 'w') + ".png";
+    ::testing::internal::CaptureStderr();
+    const int code = run_command(run_waveform, {"-o", (folder / name).string(), "--from", "0.5",
+                                                "--to", "0.50002", "--width", "100"});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{name});
+    EXPECT_NE(said.find("0.50000 s to 0.50002 s of the song"), std::string::npos) << said;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Writes a file so that it appears under its name only when complete: the bytes go to a
-// temporary file beside it, which is renamed over the name at commit and removed otherwise
-// (also on an interrupt, see interrupt_cleanup.h). A name that is a symbolic link is written
-// through to the link's target; a file that is replaced keeps its permission bits.
+// temporary file beside it (NAME.partial-PID-N, NAME cut short where the whole would be longer
+// than the folder takes), which is renamed over the name at commit and removed otherwise (also on
+// an interrupt, see interrupt_cleanup.h). A name that is a symbolic link is written through to
+// the link's target; a file that is replaced keeps its permission bits, and its owner and group
+// where the user may set them.
 #pragma once
 
 #include <cstdio>

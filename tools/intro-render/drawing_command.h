@@ -27,7 +27,7 @@ int run_drawing_command(const char* command, int argc, char** argv, OptionParser
         return usage_error(command, error);
     }
 
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
+    const InterruptGuard interrupts(command, options.output);
     AtomicFile file;
     if (!file.open(options.output, error)) {
         return failure(command, error);

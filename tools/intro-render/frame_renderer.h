@@ -24,9 +24,10 @@ void close();
 const char* embedded_shader_text();
 
 // Builds a fragment-shader program from text, as the program does at start-up, and makes it
-// current. When it does not link, the driver's log goes to standard error (as the program
-// reports it, naming the shader by name) and the result is false with a message that says
-// whether it did not compile or compiled but did not link; the previous program stays current.
+// current. A text that does not compile is reported with the compiler's log (CheckShader's line
+// and log, naming the shader by name), and nothing of linking is said; one that compiles but does
+// not link with the link log, as the program reports it. Either way the result is false with a
+// message that says which step failed, and the previous program stays current.
 bool use_shader(const char* text, const char* name, std::string& error);
 
 // Draws the frame at play_position (sample frames), stopping after pass last_pass (0 scene,

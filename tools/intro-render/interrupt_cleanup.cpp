@@ -13,6 +13,7 @@
 #include <io.h>
 #include <process.h>
 #else
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -34,27 +35,40 @@ struct TemporarySlot {
 std::array<TemporarySlot, slot_count> temporaries;
 std::array<std::atomic<long>, slot_count> children; // 0: free
 std::atomic<bool> guarded{false};
+// Set by the first handler that cleans up; a signal on another thread meanwhile waits for the end.
+std::atomic<bool> stopping{false};
 std::atomic<unsigned> temporary_counter{0};
 
-constexpr std::size_t message_capacity = 1024;
-char stop_message_text[message_capacity];
-std::atomic<std::size_t> stop_message_length{0};
+// The stop line, written around the signal's name: "intro-render wav: stopped by " SIGINT
+// "; song.wav was not written.\n".
+struct MessagePart {
+    char text[path_capacity + 128];
+    std::atomic<std::size_t> length{0};
+
+    void set(const std::string& value) {
+        const std::size_t size = std::min(value.size(), sizeof text);
+        std::memcpy(text, value.data(), size);
+        length.store(size);
+    }
+};
+MessagePart message_head;
+MessagePart message_tail;
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<long>::is_always_lock_free &&
                   std::atomic<int>::is_always_lock_free &&
                   std::atomic<std::size_t>::is_always_lock_free,
               "used from a signal handler");
 
+void write_error(const char* text, std::size_t length) {
 #ifdef _WIN32
-constexpr std::array<int, 2> watched_signals{SIGINT, SIGTERM};
+    ::_write(2, text, static_cast<unsigned>(length));
 #else
-constexpr std::array<int, 3> watched_signals{SIGINT, SIGTERM, SIGHUP};
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text, length);
 #endif
+}
 
-extern "C" void on_interrupt(int signal_number) {
-    if (!guarded.load()) {
-        return;
-    }
+// Kills the children, removes the temporaries and says so, from a signal handler.
+void clean_up(const char* signal_name) {
 #ifndef _WIN32
     for (std::atomic<long>& child : children) {
         const long pid = child.exchange(0);
@@ -73,53 +87,174 @@ extern "C" void on_interrupt(int signal_number) {
 #endif
         }
     }
-    const std::size_t length = stop_message_length.load();
-#ifdef _WIN32
-    ::_write(2, stop_message_text, static_cast<unsigned>(length));
-#else
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, stop_message_text, length);
-#endif
-    ::_exit(128 + signal_number);
+    write_error(message_head.text, message_head.length.load());
+    write_error(signal_name, std::strlen(signal_name));
+    write_error(message_tail.text, message_tail.length.load());
 }
 
-#ifndef _WIN32
-struct sigaction previous[watched_signals.size()];
-#else
+#ifdef _WIN32
+
+constexpr std::array<int, 3> watched_signals{SIGINT, SIGTERM, SIGBREAK};
 using Handler = void (*)(int);
 Handler previous[watched_signals.size()];
+
+const char* signal_name(int number) {
+    return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "SIGBREAK";
+}
+
+extern "C" void on_signal(int number) {
+    if (guarded.load() && !stopping.exchange(true)) {
+        clean_up(signal_name(number));
+    }
+    ::_exit(128 + number);
+}
+
+#else
+
+struct WatchedSignal {
+    int number;
+    const char* name;
+    bool fault; // raised by what the process itself did, as a rule
+};
+
+// Every signal whose default action ends the process, but SIGKILL and SIGSTOP, which cannot be
+// caught, and SIGPIPE, which is ignored. The real-time signals come on top.
+constexpr WatchedSignal watched_signals[] = {
+    {SIGHUP, "SIGHUP", false},
+    {SIGINT, "SIGINT", false},
+    {SIGQUIT, "SIGQUIT", false},
+    {SIGUSR1, "SIGUSR1", false},
+    {SIGUSR2, "SIGUSR2", false},
+    {SIGALRM, "SIGALRM", false},
+    {SIGTERM, "SIGTERM", false},
+    {SIGXCPU, "SIGXCPU", false},
+    {SIGXFSZ, "SIGXFSZ", false},
+    {SIGVTALRM, "SIGVTALRM", false},
+    {SIGPROF, "SIGPROF", false},
+#ifdef __linux__
+    // Their default action differs elsewhere (SIGIO is ignored on the BSDs).
+    {SIGSTKFLT, "SIGSTKFLT", false},
+    {SIGIO, "SIGIO", false},
+    {SIGPWR, "SIGPWR", false},
+#endif
+    {SIGILL, "SIGILL", true},
+    {SIGTRAP, "SIGTRAP", true},
+    {SIGABRT, "SIGABRT", true},
+    {SIGBUS, "SIGBUS", true},
+    {SIGFPE, "SIGFPE", true},
+    {SIGSEGV, "SIGSEGV", true},
+    {SIGSYS, "SIGSYS", true},
+};
+
+constexpr int signal_limit = 128; // above every signal number (NSIG is 65 on Linux)
+struct sigaction previous[signal_limit];
+struct sigaction previous_pipe;
+bool installed[signal_limit];
+char names[signal_limit][16];
+// Threads inside a StopSignalsHeld: starting a child that is not registered yet.
+std::atomic<int> holding{0};
+
+bool is_fault(int number) {
+    return std::any_of(std::begin(watched_signals), std::end(watched_signals),
+                       [number](const WatchedSignal& s) { return s.number == number && s.fault; });
+}
+
+// Every signal the guard catches: the table's, then SIGRTMIN to SIGRTMAX (numbers only known at
+// run time), each with its name.
+template <typename Visit> void for_each_caught_signal(const Visit& visit) {
+    for (const WatchedSignal& watched : watched_signals) {
+        visit(watched.number, std::string(watched.name));
+    }
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        visit(number, number == SIGRTMAX ? std::string("SIGRTMAX")
+                                         : "SIGRTMIN+" + std::to_string(number - SIGRTMIN));
+    }
+}
+
+// Lets the signal have the effect it would have had without the guard.
+void act_as_before(int number, const siginfo_t* info) {
+    sigaction(number, &previous[number], nullptr);
+    // A fault happens again when the instruction is retried; a signal that was sent is sent
+    // again, and arrives once this handler returns.
+    if (!is_fault(number) || info == nullptr || info->si_code <= 0) {
+        raise(number);
+    }
+}
+
+extern "C" void on_signal(int number, siginfo_t* info, void*) {
+    if (!guarded.load()) {
+        act_as_before(number, info);
+        return;
+    }
+    if (stopping.exchange(true)) {
+        // Another thread is cleaning up and ends the process when it is done.
+        for (;;) {
+            ::pause();
+        }
+    }
+    if (!is_fault(number)) {
+        // A child that another thread is starting is registered before the cleanup. (A fault may
+        // come from that very thread, which must not wait for itself.)
+        while (holding.load() > 0) {
+        }
+    }
+    clean_up(names[number]);
+    if (is_fault(number)) {
+        act_as_before(number, info);
+        return;
+    }
+    ::_exit(128 + number);
+}
+
 #endif
 
 } // namespace
 
-InterruptGuard::InterruptGuard(const std::string& stop_message) {
-    const std::string line = stop_message + "\n";
-    const std::size_t length = std::min(line.size(), message_capacity);
-    std::memcpy(stop_message_text, line.data(), length);
-    stop_message_length.store(length);
+InterruptGuard::InterruptGuard(const char* command, const std::string& output) {
+    message_head.set(std::string("intro-render ") + command + ": stopped by ");
+    message_tail.set("; " + output + " was not written.\n");
+    stopping.store(false);
     guarded.store(true);
-    for (std::size_t i = 0; i < watched_signals.size(); ++i) {
 #ifdef _WIN32
-        previous[i] = std::signal(watched_signals[i], on_interrupt);
-#else
-        struct sigaction action {};
-        action.sa_handler = on_interrupt;
-        sigemptyset(&action.sa_mask);
-        for (const int other : watched_signals) {
-            sigaddset(&action.sa_mask, other);
-        }
-        sigaction(watched_signals[i], &action, &previous[i]);
-#endif
+    for (std::size_t i = 0; i < watched_signals.size(); ++i) {
+        previous[i] = std::signal(watched_signals[i], on_signal);
     }
+#else
+    struct sigaction action {};
+    action.sa_sigaction = on_signal;
+    action.sa_flags = SA_SIGINFO;
+    // One handler at a time on a thread: a second signal waits for the end.
+    sigemptyset(&action.sa_mask);
+    for_each_caught_signal(
+        [&](int number, const std::string&) { sigaddset(&action.sa_mask, number); });
+    for_each_caught_signal([&](int number, const std::string& name) {
+        if (number < 0 || number >= signal_limit) {
+            return;
+        }
+        std::snprintf(names[number], sizeof names[number], "%s", name.c_str());
+        installed[number] = sigaction(number, &action, &previous[number]) == 0;
+    });
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe);
+#endif
 }
 
 InterruptGuard::~InterruptGuard() {
-    for (std::size_t i = 0; i < watched_signals.size(); ++i) {
 #ifdef _WIN32
+    for (std::size_t i = 0; i < watched_signals.size(); ++i) {
         std::signal(watched_signals[i], previous[i]);
-#else
-        sigaction(watched_signals[i], &previous[i], nullptr);
-#endif
     }
+#else
+    sigaction(SIGPIPE, &previous_pipe, nullptr);
+    for (int number = 0; number < signal_limit; ++number) {
+        if (installed[number]) {
+            sigaction(number, &previous[number], nullptr);
+            installed[number] = false;
+        }
+    }
+#endif
     guarded.store(false);
 }
 
@@ -220,5 +355,27 @@ void forget_child(pid_t pid) {
             return;
         }
     }
+}
+
+sigset_t stop_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for_each_caught_signal([&](int number, const std::string&) {
+        if (!is_fault(number)) {
+            sigaddset(&set, number);
+        }
+    });
+    return set;
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+    const sigset_t held = stop_signals();
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    holding.fetch_add(1);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    holding.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 #endif

@@ -1,12 +1,12 @@
 #include "tools/intro-render/song_picture.h"
 
 #include "tools/intro-render/caption_font.h"
+#include "tools/intro-render/options/decimal_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -353,10 +353,7 @@ struct TickStep {
 };
 
 std::string time_label(double seconds, int decimals) {
-    char text[32];
-    // Adding zero turns the -0 that rounding can leave into 0.
-    std::snprintf(text, sizeof text, "%.*f s", decimals, seconds + 0.0);
-    return text;
+    return fixed_decimal(seconds, decimals) + " s";
 }
 
 // The finest step whose labels fit between the ticks.
@@ -389,7 +386,7 @@ std::optional<TickStep> tick_step(double seconds, int columns, int scale) {
     return std::nullopt;
 }
 
-// Both ends are always labelled, with three decimals; ticks between them at a round step,
+// Both ends are always labelled (time_axis_end_labels); ticks between them at a round step,
 // labelled where the label has room.
 void draw_time_axis(Canvas& canvas, double start_seconds, double seconds, int columns) {
     const int scale = columns >= 320 ? text_scale : 1;
@@ -412,8 +409,7 @@ void draw_time_axis(Canvas& canvas, double start_seconds, double seconds, int co
         }
         canvas.fill(x, Layout::axis_top, 1, 6, ink);
     };
-    const std::string first = time_label(start_seconds, 3);
-    const std::string last = time_label(start_seconds + seconds, 3);
+    const auto [first, last] = time_axis_end_labels(start_seconds, start_seconds + seconds);
     mark(Layout::left);
     mark(Layout::left + columns - 1);
     canvas.text(Layout::left, label_top, first, scale);
@@ -466,4 +462,10 @@ SongPicture draw_song_picture(std::span<const float> song, std::size_t first_fra
     }
     picture.rgba = canvas.take();
     return picture;
+}
+
+std::array<std::string, 2> time_axis_end_labels(double start_seconds, double end_seconds) {
+    const double ends[] = {start_seconds, end_seconds};
+    const int decimals = decimals_to_tell_apart(ends, 3);
+    return {time_label(start_seconds, decimals), time_label(end_seconds, decimals)};
 }

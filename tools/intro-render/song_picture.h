@@ -4,8 +4,10 @@
 // colour legend, and a time axis in seconds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct SongPictureLayout {
@@ -45,3 +47,7 @@ struct SongPicture {
 // does inside the whole song.
 SongPicture draw_song_picture(std::span<const float> song, std::size_t first_frame,
                               std::size_t frame_count, std::uint32_t sample_rate, int plot_width);
+
+// The labels at the two ends of the time axis, "12.500 s": three decimals, or as many more as
+// it takes to tell the two apart (a range from 30 s to 30.00002 s has two different labels).
+std::array<std::string, 2> time_axis_end_labels(double start_seconds, double end_seconds);

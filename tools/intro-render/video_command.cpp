@@ -7,6 +7,7 @@
 #include "tools/intro-render/interrupt_cleanup.h"
 #include "tools/intro-render/options/command_line.h"
 #include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/options/decimal_text.h"
 #include "tools/intro-render/options/output_name.h"
 #include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/progress_line.h"
@@ -14,7 +15,6 @@
 #include "tools/intro-render/video_capture.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -23,23 +23,6 @@
 namespace {
 
 constexpr const char* command = "video";
-
-// Ignores SIGPIPE while it lives, so that ffmpeg going away becomes a write error.
-class BrokenPipeAsError {
-  public:
-    BrokenPipeAsError() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previous_);
-    }
-    BrokenPipeAsError(const BrokenPipeAsError&) = delete;
-    BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
-    ~BrokenPipeAsError() { sigaction(SIGPIPE, &previous_, nullptr); }
-
-  private:
-    struct sigaction previous_ {};
-};
 
 } // namespace
 
@@ -66,8 +49,7 @@ int run_video(int argc, char** argv) {
     if (job.ffmpeg.empty()) {
         return failure(command, ffmpeg_install_hint());
     }
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
-    const BrokenPipeAsError broken_pipe;
+    const InterruptGuard interrupts(command, options.output);
     // Opened now, so that a path that cannot take the file fails before the long work.
     AtomicFile output;
     if (!output.open(options.output, error)) {
@@ -82,8 +64,9 @@ int run_video(int argc, char** argv) {
         return failure(command, error);
     }
 
-    std::fprintf(stderr, "Capturing %d frames at %g fps from %.3f s (%s) into %s\n",
-                 plan.frame_count, plan.fps(), plan.from,
+    std::fprintf(stderr, "Capturing %s at %s fps from %s s (%s) into %s\n",
+                 counted(plan.frame_count, "frame", "frames").c_str(),
+                 exact_decimal(plan.fps()).c_str(), exact_decimal(plan.from).c_str(),
                  frame_renderer::driver_description().c_str(), options.output.c_str());
     ProgressLine progress(stderr, plan.frame_count, ::isatty(STDERR_FILENO) == 1);
     // An interrupt ends the process from its handler, which removes what the capture left.
@@ -94,7 +77,8 @@ int run_video(int argc, char** argv) {
     if (!captured) {
         return failure(command, error);
     }
-    std::fprintf(stderr, "Wrote %s: %d frames, %.3f s of sound.\n", options.output.c_str(),
-                 plan.frame_count, plan.sample_frame_count / static_cast<double>(kSampleRate));
+    std::fprintf(stderr, "Wrote %s: %s, %.3f s of sound.\n", options.output.c_str(),
+                 counted(plan.frame_count, "frame", "frames").c_str(),
+                 plan.sample_frame_count / static_cast<double>(kSampleRate));
     return 0;
 }

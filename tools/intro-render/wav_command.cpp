@@ -29,7 +29,7 @@ int run_wav(int argc, char** argv) {
         return failure(command, "the song's patch is malformed: " + *fault);
     }
 
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
+    const InterruptGuard interrupts(command, options.output);
     // Open first, so that a bad path fails before the render.
     AtomicFile file;
     std::string error;

@@ -33,7 +33,7 @@ int run_waveform(int argc, char** argv) {
         return usage_error(command, error);
     }
 
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
+    const InterruptGuard interrupts(command, options.output);
     AtomicFile file;
     if (!file.open(options.output, error)) {
         return failure(command, error);
@@ -54,9 +54,11 @@ int run_waveform(int argc, char** argv) {
         !file.commit(error)) {
         return failure(command, error);
     }
-    std::fprintf(stderr, "Wrote %s: %d x %d, %.3f s to %.3f s of the song.\n",
-                 options.output.c_str(), picture.width, picture.height,
-                 static_cast<double>(span.first) / kSampleRate,
-                 static_cast<double>(span.first + span.count) / kSampleRate);
+    // As the picture's time axis labels its ends.
+    const auto [first, last] =
+        time_axis_end_labels(static_cast<double>(span.first) / kSampleRate,
+                             static_cast<double>(span.first + span.count) / kSampleRate);
+    std::fprintf(stderr, "Wrote %s: %d x %d, %s to %s of the song.\n", options.output.c_str(),
+                 picture.width, picture.height, first.c_str(), last.c_str());
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include "tools/intro-render/options/command_report.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,8 @@ using OptionParser = bool (*)(const std::vector<std::string>& args, Options& opt
                               std::string& error);
 
 // Parses the arguments after the command's name into options. Returns the exit code to end with
-// at once (2 after reporting bad usage, 0 after printing the help), or nothing to go on.
+// at once (2 after reporting bad usage, 0 after printing the help, 1 when the help could not be
+// written), or nothing to go on.
 template <typename Options>
 std::optional<int> read_command_line(const char* command, int argc, char** argv,
                                      OptionParser<Options> parse, std::string (*help_text)(),
@@ -25,8 +25,7 @@ std::optional<int> read_command_line(const char* command, int argc, char** argv,
         return usage_error(command, error);
     }
     if (help) {
-        std::fputs(help_text().c_str(), stdout);
-        return 0;
+        return print_to_stdout(help_text() + "\n" + kExitStatusHelp, "the help");
     }
     return std::nullopt;
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr NumberRule position_rule{"--position", "a play position in whole sample frames", 0.0,
-                                   2147483647.0, 0};
 constexpr NumberRule pass_rule{"--pass", "a pass", 0.0,
                                2.0,      0,        "0 scene, 1 blur, 2 grade: the final picture"};
 
@@ -34,6 +32,12 @@ const std::array<OptionSpec, 6>& frame_table() {
 bool parse_moment(const std::string& name, const std::string& value, std::int32_t& position,
                   std::string& error) {
     if (name == "--position") {
+        const NumberRule position_rule{"--position",
+                                       "a play position in whole sample frames",
+                                       0.0,
+                                       2147483647.0,
+                                       0,
+                                       past_song_end_note().c_str()};
         int frames = 0;
         if (!parse_number(value, position_rule, frames, error)) {
             return false;

@@ -1,7 +1,8 @@
 #include "tools/intro-render/options/number_parser.h"
 
+#include "tools/intro-render/options/decimal_text.h"
+
 #include <charconv>
-#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -54,21 +55,10 @@ double grammar_value(std::string_view text) {
     return value;
 }
 
-// A bound as the messages write it: up to three decimals, without trailing zeros.
-std::string bound_text(double bound) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", bound);
-    std::string written = text;
-    written.erase(written.find_last_not_of('0') + 1);
-    if (written.back() == '.') {
-        written.pop_back();
-    }
-    return written;
-}
-
 std::string refusal(const std::string& text, const NumberRule& rule, bool in_grammar) {
     std::string message = std::string(rule.option) + " takes " + rule.what + " from " +
-                          bound_text(rule.least) + " to " + bound_text(rule.most);
+                          exact_decimal(rule.least) + " to " +
+                          (rule.most_said != nullptr ? rule.most_said : exact_decimal(rule.most));
     if (rule.decimals > 0) {
         message += " with at most " + std::to_string(rule.decimals) + " decimals";
     }

@@ -17,6 +17,7 @@ struct NumberRule {
     double most;
     int decimals;               // digits after the point, trailing zeros aside; 0: whole numbers
     const char* note = nullptr; // said after the bounds: "0 best, 51 smallest"
+    const char* most_said = nullptr; // the upper bound in words, instead of its number
 };
 
 // The grammar as the help pages state it.
@@ -26,7 +27,8 @@ inline constexpr const char* kNumberGrammar =
 
 // Reads text as a number of the grammar inside the rule's bounds and decimals. Otherwise false
 // with "<option> takes <what> from <least> to <most>[ with at most N decimals][ (note)], not
-// "<text>"", and the grammar when the text is not a number of it.
+// "<text>"", and the grammar when the text is not a number of it. The bounds are written with
+// exact_decimal (decimal_text.h).
 bool parse_number(const std::string& text, const NumberRule& rule, double& value,
                   std::string& error);
 // The same for a rule of whole numbers whose bounds fit an int.

@@ -1,11 +1,11 @@
 #include "tools/intro-render/options/time_options.h"
 
 #include "synth/song_time.h"
+#include "tools/intro-render/options/decimal_text.h"
 #include "tools/intro-render/options/number_parser.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -15,16 +15,16 @@ std::uint32_t song_frame_at(double seconds) {
 }
 
 std::string seconds_text(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", seconds);
-    return text;
+    return exact_decimal(seconds) + " s";
 }
 
 } // namespace
 
 bool parse_seconds(const char* option, const std::string& text, double& seconds,
                    std::string& error) {
-    return parse_number(text, {option, "a time in seconds", 0.0, latest_seconds, kAnyDecimals},
+    return parse_number(text,
+                        {option, "a time in seconds", 0.0, latest_seconds, kAnyDecimals,
+                         past_song_end_note().c_str()},
                         seconds, error);
 }
 
@@ -36,6 +36,16 @@ std::string song_end_text() {
     return seconds_text(song_end_said_seconds());
 }
 
+const std::string& song_end_phrase() {
+    static const std::string phrase = "the song's end at " + song_end_text();
+    return phrase;
+}
+
+const std::string& past_song_end_note() {
+    static const std::string note = "past " + song_end_phrase() + " the picture goes on";
+    return note;
+}
+
 bool parse_range_option(const std::string& name, const std::string& value, SongRange& range,
                         std::string& error) {
     if (name != "--from" && name != "--to") {
@@ -43,7 +53,10 @@ bool parse_range_option(const std::string& name, const std::string& value, SongR
         return false;
     }
     double seconds = 0.0;
-    if (!parse_seconds(name.c_str(), value, seconds, error)) {
+    if (!parse_number(value,
+                      {name.c_str(), "a time in seconds", 0.0, song_end_said_seconds(),
+                       kAnyDecimals, nullptr, song_end_phrase().c_str()},
+                      seconds, error)) {
         return false;
     }
     if (name == "--from") {
@@ -54,19 +67,22 @@ bool parse_range_option(const std::string& name, const std::string& value, SongR
     return true;
 }
 
+std::string range_text(const SongRange& range) {
+    return "from " + seconds_text(range.from) + " to " +
+           (range.to ? seconds_text(*range.to) : song_end_phrase());
+}
+
 bool resolve_range(const SongRange& range, SampleSpan& span, std::string& error) {
     if (range.to && *range.to > song_end_said_seconds()) {
-        error = "--to " + seconds_text(*range.to) +
-                " lies past the end of the song, which ends at " + song_end_text();
+        error = "--to " + seconds_text(*range.to) + " lies past " + song_end_phrase();
         return false;
     }
     const std::uint32_t first = song_frame_at(range.from);
     const std::uint32_t last = range.to ? song_frame_at(*range.to) : kSongFrames;
     if (first >= last) {
-        error = "the range from " + seconds_text(range.from) + " to " +
-                (range.to ? seconds_text(*range.to) : "the song's end") +
-                " is empty: --from must come before --to and before the song's end at " +
-                song_end_text();
+        error = "the range " + range_text(range) + " holds no sample of the song: " +
+                "--from must come at least one sample (1/44100 s) before " +
+                (range.to ? "--to and before " : "") + song_end_phrase();
         return false;
     }
     span.first = first;

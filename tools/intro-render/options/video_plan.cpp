@@ -2,9 +2,9 @@
 
 #include "synth/song_time.h"
 #include "synth/sound_buffer.h"
+#include "tools/intro-render/options/decimal_text.h"
 
 #include <cmath>
-#include <cstdio>
 
 std::int32_t VideoPlan::frame_position(int n) const {
     return static_cast<std::int32_t>(
@@ -19,9 +19,8 @@ bool plan_video(const VideoOptions& options, VideoPlan& plan, std::string& error
     const double duration = static_cast<double>(span.count) / kSampleRate;
     const double frames = std::round(duration * static_cast<double>(options.millifps) / 1000.0);
     if (frames < 1.0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g s", duration);
-        error = std::string("the range of ") + text + " is shorter than one frame at this --fps";
+        error = "the range " + range_text(options.range) + " is shorter than one frame at " +
+                exact_decimal(static_cast<double>(options.millifps) / 1000.0) + " fps";
         return false;
     }
     plan.millifps = options.millifps;
