@@ -65,10 +65,12 @@ EMSCRIPTEN_KEEPALIVE const char* synth_song_hash() {
 // shows them; valid until the next call. From the top: the left channel's waveform in a lane of
 // height / 4 rows (rounded down), the right's in another, then the spectrogram (30 Hz at the
 // bottom to 20 kHz at the top, logarithmic) in the rest, as intro-render waveform draws them.
-// Returns 0 (nothing drawn) unless 1 <= columns <= 16384, 16 <= height <= 512, first_column >=
-// 0, column_count >= 1, first_column + column_count <= columns and column_count x height <=
-// 524288 (a wider strip is drawn in parts). Columns drawn before their frames are rendered show
-// silence there; synth_timeline_ready_columns says which are final.
+// Returns 0 (nothing drawn) unless 1 <= columns <= kTimelineMaxColumns (16384),
+// kTimelineMinHeight (16) <= height <= kTimelineMaxHeight (512), first_column >= 0,
+// column_count >= 1, first_column + column_count <= columns, and column_count x height x 4 fits
+// the buffer (column_count x height <= 524288; a wider strip is drawn in parts). Columns drawn
+// before their frames are rendered show silence there; synth_timeline_ready_columns says which
+// are final.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* synth_timeline_draw(int first_column, int column_count,
                                                        int columns, int height) {
     if (!timeline_request_fits(first_column, column_count, columns, height, kTimelinePixelBytes)) {
@@ -79,11 +81,11 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* synth_timeline_draw(int first_column, int col
     return timeline_pixels;
 }
 
-// How many of the first columns of a strip `columns` wide (1 to 16384; else 0) are final with
-// the frames rendered so far: their frames and the spectrum's reach past their middle (8192
-// frames) are rendered. It only grows as synth_render_rows renders on, and is `columns` once
-// the song is whole. Drawing only the new final columns after each synth_render_rows call
-// draws every column once.
+// How many of the first columns of a strip `columns` wide (1 to kTimelineMaxColumns; else 0)
+// are final with the frames rendered so far: their frames and the spectrum's reach past their
+// middle (song_picture_reach_frames, 8192) are rendered. It only grows as synth_render_rows renders
+// on, and is `columns` once the song is whole. Drawing only the new final columns after each
+// synth_render_rows call draws every column once.
 EMSCRIPTEN_KEEPALIVE int synth_timeline_ready_columns(int columns) {
     if (columns < 1 || columns > kTimelineMaxColumns) {
         return 0;
