@@ -24,6 +24,14 @@ std::int64_t straight_frame(std::uint32_t device_count) {
     return host.playback.seek_offset / 2 + std::int64_t{device_count};
 }
 
+// The same for a reading the frame loop does not keep: a device that does not answer counts
+// as it last did.
+std::int64_t straight_frame_now() {
+    std::uint32_t samples = host.playback.device_position;
+    sys_audio_position(samples);
+    return straight_frame(samples);
+}
+
 // Only a changed loop reaches the device, so a program that never loops never calls it.
 void tell_device_loop() {
     PlaybackState& playback = host.playback;
@@ -33,14 +41,6 @@ void tell_device_loop() {
     playback.device_loops = sys_audio_loop(static_cast<std::uint32_t>(playback.loop.first),
                                            static_cast<std::uint32_t>(playback.loop.frames));
     playback.device_loop = playback.loop;
-}
-
-// The same for a reading the frame loop does not keep: a device that does not answer counts
-// as it last did.
-std::int64_t straight_frame_now() {
-    std::uint32_t samples = host.playback.device_position;
-    sys_audio_position(samples);
-    return straight_frame(samples);
 }
 
 } // namespace
