@@ -1,9 +1,12 @@
 // The picture of the song: a known signal lands where it should.
+#include "synth/song_hash.h"
 #include "tests/tools/media_probe.h"
 #include "tools/intro-render/commands.h"
 #include "tools/intro-render/song_picture.h"
+#include "tools/intro-render/song_samples.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <set>
@@ -147,6 +150,23 @@ TEST(SongPicture, TheTimeAxisEndsHaveDifferentLabelsForDifferentTimes) {
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(last, c.last);
     }
+}
+
+// Every pixel of the song's own picture over a fixed range, as a fingerprint: a change to the
+// drawing code that is meant to keep the picture (moving the analysis, making it faster) must
+// keep it; a change meant to alter the picture updates the value with it.
+TEST(SongPicture, TheSongsPictureOverAFixedRangeKeepsEveryPixel) {
+    constexpr std::uint32_t first = 2 * 44100;
+    constexpr std::uint32_t count = 3 * 44100;
+    std::span<const float> song;
+    std::string error;
+    ASSERT_TRUE(song_through(first + count + song_picture_reach_frames, song, error)) << error;
+    const SongPicture picture = draw_song_picture(song, first, count, 44100, 300);
+    char hash[17];
+    std::snprintf(
+        hash, sizeof hash, "%016llx",
+        static_cast<unsigned long long>(fnv1a64(picture.rgba.data(), picture.rgba.size())));
+    EXPECT_STREQ(hash, "214122f874371d8f");
 }
 
 } // namespace

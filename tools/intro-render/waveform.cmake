@@ -16,7 +16,7 @@ add_library(intro_render_waveform STATIC
 )
 target_include_directories(intro_render_waveform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(intro_render_waveform
-  PUBLIC intro_render_options intro_render_png synth intro_render_files
+  PUBLIC intro_render_options intro_render_png synth song_analysis intro_render_files
   PRIVATE intro_warnings)
 
 target_link_libraries(intro-render PRIVATE intro_render_waveform)
