@@ -34,11 +34,14 @@ done
 [ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "Recommends is not ffmpeg"
 echo "ok: Depends: $depends; Recommends: ffmpeg"
 
-# From a folder of its own, with a relative output name, as a user types it.
+# From a folder of its own, with a relative output name, as a user types it. The WAV's data is
+# its last kSoundBufferBytes: the very floats song_dump renders from the same sources.
 mkdir "$work/elsewhere"
-hash=$(cd "$work/elsewhere" && INTRO_RENDER="$root/usr/bin/intro-render" node --input-type=module \
-  -e "import { fnv1a64, nativeSong } from '$INTRO_SOURCE_DIR/tests/web/native.mjs';
-      console.log(fnv1a64(nativeSong('.')));" | tail -1)
-[ "$hash" = 47da72751d299a89 ] || fail "the song's FNV-1a is $hash, not 47da72751d299a89"
+(cd "$work/elsewhere" && "$root/usr/bin/intro-render" wav -o song.wav >/dev/null)
 [ -f "$work/elsewhere/song.wav" ] || fail "song.wav is not in the folder intro-render ran in"
+reference=$("$INTRO_SONG_DUMP" "$work/reference.raw")
+[[ $reference == "fnv1a64 47da72751d299a89 "* ]] || fail "song_dump rendered another song: $reference"
+tail -c "$(stat -c %s "$work/reference.raw")" "$work/elsewhere/song.wav" >"$work/packaged.raw"
+cmp -s "$work/packaged.raw" "$work/reference.raw" ||
+  fail "the packaged intro-render's song differs from the reference bits"
 echo "ok: the packaged intro-render wrote the song with the reference bits"
