@@ -54,6 +54,8 @@ cmake -S . -B build-release-win32 -G Ninja --no-warn-unused-cli \
 cmake --build build-release-win32 --target intro
 
 echo "== The browser's site (build-web/)"
+# Built afresh into an empty folder, so that no file an earlier build left there is shipped.
+rm -rf build-web/site
 scripts/web.sh --build-only
 
 # Every build computed the version when it was configured; a commit in between would mix them.
