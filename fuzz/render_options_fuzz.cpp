@@ -1,14 +1,18 @@
 // The options of every intro-render command over any arguments: each parser either refuses with
 // a message or gives values inside the ranges it promises; an accepted video plans frames and
-// sound of equal length inside the song, or is refused with a message.
+// sound of equal length inside the song, or is refused with a message. The number parser takes
+// exactly the texts of its grammar inside a rule's bounds, as an independent reading says.
 //
 // Input: the arguments, separated by zero bytes. Every command's parser sees the whole list;
-// the value parsers see every argument.
+// the number parser sees every argument.
 #include "synth/sound_buffer.h"
-#include "tools/intro-render/command_options.h"
-#include "tools/intro-render/picture_options.h"
-#include "tools/intro-render/song_range.h"
-#include "tools/intro-render/video_plan.h"
+#include "tools/intro-render/options/frame_options.h"
+#include "tools/intro-render/options/number_parser.h"
+#include "tools/intro-render/options/sheet_options.h"
+#include "tools/intro-render/options/time_options.h"
+#include "tools/intro-render/options/video_plan.h"
+#include "tools/intro-render/options/wav_options.h"
+#include "tools/intro-render/options/waveform_options.h"
 
 #include <cmath>
 #include <cstdint>
@@ -50,27 +54,40 @@ void check_range(const SongRange& range) {
     }
 }
 
-void check_value_parsers(const std::string& arg) {
-    std::string error;
-    double seconds = -1.0;
-    if (parse_seconds(arg, seconds, error)) {
-        expect(valid_seconds(seconds), "parse_seconds accepted a time out of range");
-    } else {
-        expect(!error.empty(), "parse_seconds refused without a message");
+// The grammar read another way: digits, then at most one point with digits on both sides. The
+// decimals that count (trailing zeros aside), or -1 for a text outside the grammar.
+int decimals_by_hand(const std::string& text) {
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    const auto digits = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(whole) || (point != std::string::npos && !digits(fraction))) {
+        return -1;
     }
-    error.clear();
-    std::int32_t position = -1;
-    if (parse_position(arg, position, error)) {
-        expect(position >= 0, "parse_position accepted a negative position");
-    } else {
-        expect(!error.empty(), "parse_position refused without a message");
-    }
-    error.clear();
-    std::int64_t millifps = -1;
-    if (parse_fps(arg, millifps, error)) {
-        expect(millifps >= 1 && millifps <= 1'000'000, "parse_fps accepted a rate out of range");
-    } else {
-        expect(!error.empty(), "parse_fps refused without a message");
+    const std::size_t last = fraction.find_last_not_of('0');
+    return last == std::string::npos ? 0 : static_cast<int>(last + 1);
+}
+
+void check_number_parser(const std::string& arg) {
+    static constexpr NumberRule rules[] = {
+        {"--time", "a time in seconds", 0.0, latest_seconds, kAnyDecimals},
+        {"--fps", "a number of frames per second", 0.001, 1000.0, 3},
+        {"--width", "a whole number of pixels", 100.0, 20000.0, 0},
+    };
+    const int decimals = decimals_by_hand(arg);
+    // strtod reads every text of the grammar as from_chars does.
+    const double read = decimals < 0 ? 0.0 : std::strtod(arg.c_str(), nullptr);
+    for (const NumberRule& rule : rules) {
+        double value = -1.0;
+        std::string error;
+        const bool ok = parse_number(arg, rule, value, error);
+        const bool expected = decimals >= 0 &&
+                              (rule.decimals == kAnyDecimals || decimals <= rule.decimals) &&
+                              read >= rule.least && read <= rule.most;
+        expect(ok == expected, "the number parser disagrees with the grammar read by hand");
+        expect(ok ? value == read : !error.empty(), "a number read wrong or refused silently");
     }
 }
 
@@ -118,6 +135,9 @@ void check_commands(const std::vector<std::string>& args) {
     VideoOptions video;
     if (accepted(parse_video_options(args, video, help, error), help, error,
                  "video refused silently")) {
+        expect(video.millifps >= 1 && video.millifps <= 1'000'000,
+               "video accepted a rate out of range");
+        expect(video.crf >= 0 && video.crf <= 51, "video accepted a quality out of range");
         check_range(video.range);
         VideoPlan plan;
         if (!plan_video(video, plan, error)) {
@@ -147,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     input.clear();
     for (const std::string& arg : args) {
-        check_value_parsers(arg);
+        check_number_parser(arg);
         input += (input.empty() ? "" : " ") + arg;
     }
     check_commands(args);

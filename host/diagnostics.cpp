@@ -1,31 +1,27 @@
 #include "host/diagnostics.h"
 
 #include "host/gl_api.h"
-#include "host/gl_procs.h"
-#include "host/window_context.h"
+#include "host/host_state.h"
 
 #include <cstdio>
 
-FrameStats frame_stats_state;
-char frame_title[kTitleBytes] = {};
-
 bool dbg_init(const PixelFormatDescriptor& format) {
-    program_window = WindowContext(format);
-    if (!program_window.created) {
+    host.window = WindowContext(format);
+    if (!host.window.created) {
         return false;
     }
-    gl_load_procs(gl_procs);
+    gl_load_procs(host.gl_procs);
     std::printf("dbg_init done!\n");
     return true;
 }
 
 void dbg_deinit() {
     std::printf("dbg_deinit done!\n");
-    program_window.close();
+    host.window.close();
 }
 
 void frame_stats(float time) {
-    FrameStats& s = frame_stats_state;
+    FrameStats& s = host.stats;
     const float step = time - s.last_time;
     if (step > 0.0f) {
         s.fps = 1.0f / step;
@@ -37,13 +33,15 @@ void frame_stats(float time) {
     s.frame_count += 1;
     // At time 0 the average is infinite and printed as such.
     const float average = static_cast<float>(s.frame_count) / time;
-    std::snprintf(frame_title, sizeof frame_title,
-                  "TIME: %.2f   FRAME: %i   FPS: %.2f / %.2f, %.2f", static_cast<double>(time),
-                  s.frame_count, static_cast<double>(s.fps_smoothed), static_cast<double>(average),
-                  static_cast<double>(s.fps_min));
+    std::snprintf(host.title, sizeof host.title, "TIME: %.2f   FRAME: %i   FPS: %.2f / %.2f, %.2f",
+                  static_cast<double>(time), s.frame_count, static_cast<double>(s.fps_smoothed),
+                  static_cast<double>(average), static_cast<double>(s.fps_min));
     s.last_time = time;
-    sys_set_window_title(program_window.handles, frame_title);
-    program_window.swap_and_pump();
+    // The statistics end the frame, so they also present it and drain the queue: the title is
+    // set just before the frame it describes is shown, and seeks, made during the drain, take
+    // effect from the next frame, whose step then measures the jump.
+    sys_set_window_title(host.window.handles, host.title);
+    host.window.swap_and_pump();
 }
 
 std::uint32_t gl_check_errors(const char* file, int line) {

@@ -16,10 +16,6 @@ struct FrameStats {
 
 inline constexpr int kTitleBytes = 1024;
 
-extern FrameStats frame_stats_state;
-// The title most recently set by frame_stats.
-extern char frame_title[kTitleBytes];
-
 // Creates the program's window and context, resolves the GL table and says "dbg_init done!".
 // Returns false, having done neither of the last two, when the window could not be created.
 bool dbg_init(const PixelFormatDescriptor& format);

@@ -1,7 +1,12 @@
 #include "host/gl_procs.h"
 
+#include "host/host_state.h"
+
 namespace {
 
+// The program calls eight of these (kCalledSlots). The others stay resolved, at hand for the next
+// effect (buffers, framebuffers, pipelines, compute), at slot numbers that never move; resolving
+// them costs one lookup each, once, at start-up.
 constexpr const char* kGlProcNames[kGlProcCount] = {
     "glProgramUniform1fv",
     "glNamedBufferDataEXT",
@@ -63,8 +68,6 @@ GlProcTable initial_gl_proc_table() {
     return table;
 }
 
-GlProcTable gl_procs = initial_gl_proc_table();
-
 void gl_load_procs(GlProcTable& table) {
     if (table.resolved) {
         return;
@@ -78,13 +81,17 @@ void gl_load_procs(GlProcTable& table) {
     table.resolved = true;
 }
 
+GlProc resolved_gl_proc(GlProcSlot slot) {
+    return host.gl_procs.entries[slot].proc;
+}
+
 const char* gl_proc_name(int slot) {
     return kGlProcNames[slot];
 }
 
 const char* first_missing_entry_point() {
     for (GlProcSlot slot : kCalledSlots) {
-        if (gl_procs.entries[slot].proc == nullptr) {
+        if (host.gl_procs.entries[slot].proc == nullptr) {
             return kGlProcNames[slot];
         }
     }

@@ -32,14 +32,15 @@ enum GlProcSlot : int {
 // The table as the program starts with it: names, not resolved.
 GlProcTable initial_gl_proc_table();
 
-extern GlProcTable gl_procs;
-
 // Resolves every entry by name once; later calls do nothing. Needs a current context.
 void gl_load_procs(GlProcTable& table);
 
+// The program's resolved entry in slot.
+GlProc resolved_gl_proc(GlProcSlot slot);
+
 // A resolved entry as its real type.
 template <typename Pfn> Pfn gl_proc(GlProcSlot slot) {
-    return reinterpret_cast<Pfn>(gl_procs.entries[slot].proc);
+    return reinterpret_cast<Pfn>(resolved_gl_proc(slot));
 }
 
 // The name of a slot, whether or not the table is resolved.

@@ -1,10 +1,9 @@
+#include "host/host_state.h"
 #include "host/platform/sys.h"
 #include "host/shader_programs.h"
 
 #include <cstdio>
 #include <cstring>
-
-HotReloadState hot_reload;
 
 std::int64_t file_mtime(const char* path) {
     std::int64_t mtime = 0;
@@ -25,13 +24,13 @@ std::int64_t file_mtime(const char* path) {
 
 void hotreload_poll(const char* path) {
     const std::int64_t t = file_mtime(path);
-    if (hot_reload.last_mtime == 0) {
-        hot_reload.last_mtime = t;
+    if (host.hot_reload.last_mtime == 0) {
+        host.hot_reload.last_mtime = t;
     }
-    if (static_cast<std::uint64_t>(t) > static_cast<std::uint64_t>(hot_reload.last_mtime)) {
+    if (static_cast<std::uint64_t>(t) > static_cast<std::uint64_t>(host.hot_reload.last_mtime)) {
         std::printf("hotreload updated\n");
         // Recorded before the rebuild, so a failed build is not retried until the next save.
-        hot_reload.last_mtime = t;
-        hot_reload.last_build_ok = build_program(path);
+        host.hot_reload.last_mtime = t;
+        host.hot_reload.last_build_ok = build_program(path);
     }
 }

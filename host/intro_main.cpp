@@ -16,6 +16,8 @@
 
 bool intro_startup() {
     if (console_alloc(kConsoleLines)) {
+        // One line through each way the program writes, so a glance at the console shows that
+        // printf, standard output and standard error all reach it before anything else runs.
         std::printf("Test output\n");
         std::fprintf(stdout, "Test output to stdout\n");
         std::fprintf(stderr, "Test output to stderr\n");

@@ -4,7 +4,72 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// Printable ASCII and the white space of GLSL: what a shader's code may hold.
+bool is_shader_text(unsigned char byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\v' ||
+           byte == '\f' || byte == '\r';
+}
+
+// A line ends at \n, \r\n or \r; `at` is on a \n or \r. Returns where the next line starts.
+std::size_t after_line_end(const std::string& text, std::size_t at) {
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
+// Gives the GL only code it reads the same everywhere. A comment may hold any byte, but drivers
+// and WebGL differ on what they take there, so a byte that is not shader text becomes a space
+// (every line and column stays where it was). In the code such a byte is refused with its line:
+// the GL would report a syntax error somewhere else, or one the text does not have.
+bool clean_comments(std::string& text, std::string& reason) {
+    enum class In { code, line_comment, block_comment } in = In::code;
+    int line = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (byte == '\n' || byte == '\r') {
+            ++line;
+            i = after_line_end(text, i);
+            in = in == In::line_comment ? In::code : in;
+            continue;
+        }
+        if (in == In::code && byte == '/' && (next == '/' || next == '*')) {
+            in = next == '/' ? In::line_comment : In::block_comment;
+            i += 2;
+            continue;
+        }
+        if (in == In::block_comment && byte == '*' && next == '/') {
+            in = In::code;
+            i += 2;
+            continue;
+        }
+        // A backslash at the end of the line carries a // comment on to the next.
+        if (in == In::line_comment && byte == '\\' && (next == '\n' || next == '\r')) {
+            ++line;
+            i = after_line_end(text, i + 1);
+            continue;
+        }
+        if (!is_shader_text(byte)) {
+            if (in == In::code) {
+                char described[96];
+                std::snprintf(described, sizeof described,
+                              "holds the byte 0x%02X on line %d outside a comment", byte, line);
+                reason = std::string(described) +
+                         ": a shader is ASCII text, and other characters may stand only in its "
+                         "comments";
+                return false;
+            }
+            text[i] = ' ';
+        }
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
 
 ShaderFileRead read_shader_file(const char* path, std::string& text, std::string& reason) {
     // The kind comes from the file's status, not from opening it: opening a pipe would block
@@ -49,6 +114,14 @@ ShaderFileRead read_shader_file(const char* path, std::string& text, std::string
     }
     // A zero byte ends the text, as it would for the GL.
     block.push_back('\0');
-    text.assign(block.data());
+    std::string read = block.data();
+    // A UTF-8 byte-order mark, which some editors write, is no part of the text.
+    if (read.rfind("\xEF\xBB\xBF", 0) == 0) {
+        read.erase(0, 3);
+    }
+    if (!clean_comments(read, reason)) {
+        return ShaderFileRead::refused;
+    }
+    text = std::move(read);
     return ShaderFileRead::loaded;
 }

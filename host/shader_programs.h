@@ -15,8 +15,6 @@ struct HotReloadState {
     std::int64_t last_mtime = 0;
 };
 
-extern HotReloadState hot_reload;
-
 // True when the shader compiled; writes the failure and the info log to standard error.
 bool CheckShader(std::uint32_t shader, const char* name);
 // True when the program linked; writes the failure and the info log to standard error. A null

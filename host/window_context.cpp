@@ -32,8 +32,6 @@ const PixelFormatDescriptor pixel_format = {
     .damage_mask = 0,
 };
 
-WindowContext program_window;
-
 WindowContext::WindowContext(const PixelFormatDescriptor& format) {
     handles.instance = sys_module_instance();
     if (sys_window_init(handles, format) != 0) {

@@ -25,6 +25,3 @@ struct WindowContext {
     // Presents the back buffer, then dispatches every waiting message up to a quit message.
     void swap_and_pump();
 };
-
-// The program's window.
-extern WindowContext program_window;

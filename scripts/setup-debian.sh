@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need (clang and its
 # runtime serve the fuzz targets; Chromium, Firefox ESR, WebKitGTK's WebDriver, PulseAudio and
-# GStreamer's sinks the browser tests).
+# GStreamer's sinks the browser tests; dpkg-dev and lintian the release packages).
 #   scripts/setup-debian.sh [MORE PACKAGES]
 # Idempotent: asks apt only for what is missing, so a ready machine pays nothing.
 set -euo pipefail
@@ -21,6 +21,7 @@ packages=(
   firefox-esr webkit2gtk-driver pulseaudio
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   clang libclang-rt-14-dev llvm
+  dpkg-dev lintian
 )
 # The browser build's tests run under Node.js; any recent one serves, Debian's if there is none.
 command -v node >/dev/null || packages+=(nodejs)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite; fuzzes each fuzz
+# Installs what is missing, builds everything and runs the whole test suite (the release packages
+# too: scripts/release.sh into build/tests/release/dist/, then checks of each); fuzzes each fuzz
 # target for 60 s (scripts/fuzz.sh); then builds again with AddressSanitizer +
 # UndefinedBehaviorSanitizer and with ThreadSanitizer and runs, under each, the unit tests (label
 # "unit") and the program end to end (label "sanitized").

@@ -17,7 +17,23 @@ while (($#)); do
   case "$1" in
     --build-only) build_only=1 ;;
     --packages-only) packages_only=1 ;;
-    --port) port="${2:?--port needs a number}"; shift ;;
+    --port | --port=*)
+      if [ "$1" = --port ]; then
+        if (($# < 2)); then
+          echo "web.sh: --port needs a port number (see scripts/web.sh --help)" >&2
+          exit 2
+        fi
+        port=$2
+        shift
+      else
+        port=${1#--port=}
+      fi
+      if ! [[ $port =~ ^[0-9]{1,5}$ ]] || ((10#$port < 1 || 10#$port > 65535)); then
+        echo "web.sh: --port takes a port number from 1 to 65535, not '$port'" \
+          "(see scripts/web.sh --help)" >&2
+        exit 2
+      fi
+      ;;
     -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1' (see scripts/web.sh --help)" >&2; exit 2 ;;
   esac

@@ -1,6 +1,7 @@
 #include "synth/patch_check.h"
 
 #include "synth/send_target.h"
+#include "synth/signal_stack.h"
 #include "synth/unit_table.h"
 
 #include <cstdio>

@@ -16,7 +16,7 @@ std::atomic<std::uint32_t> finished_frames{0};
 
 void render_song(float* destination) {
     static RenderCursor cursor; // static, like all of the synthesizer's memory
-    // From the song's first frame, should a caller ever render twice; the plan stays valid.
+    // From the song's first frame, should a caller ever render twice; the patch stays decoded.
     cursor.song_sample = 0;
     cursor.stack = SignalStack{};
     render_rows(synth_state, cursor, the_song, destination, kSongRows, &finished_frames);

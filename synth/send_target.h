@@ -6,6 +6,7 @@
 #pragma once
 
 #include "synth/synth_state.h"
+#include "synth/unit_table.h"
 
 #include <cstdint>
 
@@ -53,6 +54,12 @@ constexpr SendDestination locate_send_target(SendTarget t, int running_voice) {
     }
     return {SendDestination::kPort, voice, voice_block - 1, t.port};
 }
+
+// A send into a voice's words 8-15 lands in params 6-13, which no decoding writes and no unit
+// reads: decoding a patch once relies on sends reaching parameters only through ports.
+static_assert(kMaxParams <= 6);
+// Every global block names a word of SynthState's outputs or voices: none reaches the delay lines.
+static_assert((kSendBlockMask - 1) / 64 < kVoiceCount);
 
 // The word itself, decoded into the records' fields rather than by casting them to words.
 inline float& send_target_word(SynthState& state, const SendDestination& d) {

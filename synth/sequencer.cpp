@@ -35,15 +35,11 @@ void render_frame(SynthState& state, RenderCursor& cursor, const Song& song, flo
     if (cursor.song_sample % kRowFrames == 0) {
         update_voices(state, song, cursor.song_sample / kRowFrames);
     }
-    PatchPlan& plan = cursor.plan;
-    if (cursor.machine == PatchMachine::kPlan && (plan.state != &state || plan.song != &song)) {
-        build_patch_plan(song, state, plan);
+    DecodedPatch& patch = cursor.patch;
+    if (patch.state != &state || patch.song != &song) {
+        decode_patch(song, state, patch);
     }
-    if (cursor.machine == PatchMachine::kPlan && plan.usable) {
-        run_patch_plan(plan, cursor.stack, cursor.song_sample);
-    } else {
-        run_vm(state, cursor.stack, song.patch(), song.voice_count, cursor.song_sample);
-    }
+    run_vm(patch, cursor.stack, cursor.song_sample);
     float* out = destination + 2 * std::size_t{cursor.song_sample};
     out[0] = state.outputs[0];
     out[1] = state.outputs[1];

@@ -1,4 +1,3 @@
-#include "synth/patch_plan.h"
 #include "synth/synth_constants.h"
 #include "synth/units.h"
 
@@ -48,33 +47,23 @@ double channel_pass(const DelayParams& dp, DelayLine* line, const std::uint16_t*
 
 // Mono: the top value. Stereo: the right value (below the top) first, then the left one on the
 // lines and delay_times entries that follow the right channel's.
-void delay(const DelayParams& dp, DelayLine* lines, const std::uint16_t* lengths, int taps,
-           bool stereo, std::uint32_t t, SignalStack& stack) {
-    if (stereo) {
+template <bool stereo> void op_delay(const PatchStep& s, UnitFrame& f) {
+    const DelayParams dp = delay_params(decode_params<kOpDelay>(s));
+    DelayLine* lines = s.lines;
+    const std::uint16_t* lengths = s.lengths;
+    SignalStack& stack = *f.stack;
+    if constexpr (stereo) {
         double& right = stack.values[stack.depth - 2];
-        right = channel_pass(dp, lines, lengths, taps, t, right);
-        lines += taps;
-        lengths += taps;
+        right = channel_pass(dp, lines, lengths, s.taps, f.write_position, right);
+        lines += s.taps;
+        lengths += s.taps;
     }
     double& left = stack.top();
-    left = channel_pass(dp, lines, lengths, taps, t, left);
-}
-
-template <bool stereo> void plan_delay(const PlanStep& s, PlanFrame& f) {
-    delay(delay_params(decode_params<kOpDelay>(s)), s.lines, s.lengths, s.taps, stereo,
-          f.write_position, *f.stack);
+    left = channel_pass(dp, lines, lengths, s.taps, f.write_position, left);
 }
 
 } // namespace
 
-void op_delay(UnitContext& c) {
-    const std::uint16_t word = c.take_word();
-    const int taps = delay_taps(static_cast<std::int8_t>(word >> 8));
-    delay(delay_params(c.voice->params), c.state->delay_lines + c.delay_cursor,
-          c.delay_times + (word & 0xFF), taps, c.stereo, c.song_sample & 0xFFFFu, *c.stack);
-    c.delay_cursor += c.stereo ? 2 * taps : taps;
-}
-
-PlanRoutine plan_delay_routine(bool stereo) {
-    return stereo ? plan_delay<true> : plan_delay<false>;
+UnitRoutine delay_routine(bool stereo) {
+    return stereo ? op_delay<true> : op_delay<false>;
 }

@@ -1,16 +1,16 @@
-#include "synth/patch_plan.h"
 #include "synth/unit_maths.h"
-#include "synth/unit_table.h"
+#include "synth/units.h"
 
 namespace {
 
-enum class Wave { kSine, kGate, kNone };
+enum class Wave { kSine, kGate };
 
 // One to four detuned unison passes of a sine (through the waveshaper) or a smoothed 16-step
 // gate. Pass k keeps its phase in slot word 2k and its gate level in slot word 4 + 2k, so on the
 // gate with three or four passes the passes share words, as the patch format expects.
-template <Wave wave, int passes>
-double oscillate(float* params, std::int32_t note_number, UnitSlot& slot, std::uint32_t step_word) {
+template <Wave wave, int passes> void op_oscillator(const PatchStep& s, UnitFrame& f) {
+    float* params = decode_params<kOpOscillator>(s);
+    UnitSlot& slot = *s.slot;
     const double transpose = params[0], detune = params[1], color = params[3];
     const double shape = params[4], gain = params[5];
     const double half = synth_constants.half;
@@ -18,7 +18,7 @@ double oscillate(float* params, std::int32_t note_number, UnitSlot& slot, std::u
     const double note0_increment = synth_constants.note0_increment;
     // Dividing by the 1/128 semitone scale is exactly a multiplication by 128.
     const double semitones_per_unit = 1.0 / static_cast<double>(synth_constants.param_scale);
-    const double note = note_number;
+    const double note = s.voice->note;
     // Slot words 8 and 10 are the unit's own ports 0 and 2.
     float* const phase_words[4] = {&slot.state[0], &slot.state[2], &slot.state[4], &slot.state[6]};
     float* const gate_words[4] = {&slot.state[4], &slot.state[6], &slot.ports[0], &slot.ports[2]};
@@ -51,62 +51,35 @@ double oscillate(float* params, std::int32_t note_number, UnitSlot& slot, std::u
         phase_word = static_cast<float>(phase);
         const double p = remainder_one(phase + static_cast<double>(offsets[k]) + 1.0);
 
-        double v = 0.0; // no waveform (flags that check_patch refuses): silence
+        double v;
         if constexpr (wave == Wave::kSine) {
             v = waveshaper(osc_sine(p, color), shape);
-        } else if constexpr (wave == Wave::kGate) {
-            v = osc_gate(p, step_word, *gate_words[k]);
+        } else {
+            v = osc_gate(p, s.step_word, *gate_words[k]);
         }
         acc += v * gain;
     }
     params[2] = offsets[passes - 1];
-    return acc;
-}
-
-template <Wave wave, int passes> void plan_oscillate(const PlanStep& s, PlanFrame& f) {
-    float* params = decode_params<kOpOscillator>(s);
-    f.stack->push(oscillate<wave, passes>(params, s.voice->note, *s.slot, s.step_word));
-}
-
-// The same oscillator for run_vm and for a plan step.
-struct Variant {
-    double (*run)(float*, std::int32_t, UnitSlot&, std::uint32_t);
-    PlanRoutine plan;
-};
-
-template <Wave wave, int passes>
-constexpr Variant oscillator_variant = {oscillate<wave, passes>, plan_oscillate<wave, passes>};
-
-// By flags: passes in bits 0-1; sine when bit 6 is set, else gate when bit 2 is set.
-const Variant& variant_for(std::uint8_t flags) {
-    static constexpr Variant variants[3][4] = {
-        {oscillator_variant<Wave::kSine, 1>, oscillator_variant<Wave::kSine, 2>,
-         oscillator_variant<Wave::kSine, 3>, oscillator_variant<Wave::kSine, 4>},
-        {oscillator_variant<Wave::kGate, 1>, oscillator_variant<Wave::kGate, 2>,
-         oscillator_variant<Wave::kGate, 3>, oscillator_variant<Wave::kGate, 4>},
-        {oscillator_variant<Wave::kNone, 1>, oscillator_variant<Wave::kNone, 2>,
-         oscillator_variant<Wave::kNone, 3>, oscillator_variant<Wave::kNone, 4>},
-    };
-    const Wave wave = (flags & kOscillatorSine)   ? Wave::kSine
-                      : (flags & kOscillatorGate) ? Wave::kGate
-                                                  : Wave::kNone;
-    return variants[static_cast<int>(wave)][flags & kOscillatorPassMask];
+    f.stack->push(acc);
 }
 
 } // namespace
+
+// By flags: passes in bits 0-1; the sine when bit 6 is set, else the gate (check_patch refuses
+// flags with neither or both).
+UnitRoutine oscillator_routine(std::uint8_t flags) {
+    static constexpr UnitRoutine routines[2][4] = {
+        {op_oscillator<Wave::kSine, 1>, op_oscillator<Wave::kSine, 2>,
+         op_oscillator<Wave::kSine, 3>, op_oscillator<Wave::kSine, 4>},
+        {op_oscillator<Wave::kGate, 1>, op_oscillator<Wave::kGate, 2>,
+         op_oscillator<Wave::kGate, 3>, op_oscillator<Wave::kGate, 4>},
+    };
+    const Wave wave = (flags & kOscillatorSine) != 0 ? Wave::kSine : Wave::kGate;
+    return routines[static_cast<int>(wave)][flags & kOscillatorPassMask];
+}
 
 // The gate's step word is the raw value bytes of color (low) and shape (high), the third and
 // second bytes before flags.
 std::uint32_t gate_step_word(const std::uint8_t* flags_byte) {
     return flags_byte[-3] | (flags_byte[-2] << 8);
-}
-
-void op_oscillator(UnitContext& c) {
-    const std::uint32_t step_word = gate_step_word(c.values);
-    const std::uint8_t flags = c.take_byte();
-    c.stack->push(variant_for(flags).run(c.voice->params, c.voice->note, *c.slot, step_word));
-}
-
-PlanRoutine plan_oscillator_routine(std::uint8_t flags) {
-    return variant_for(flags).plan;
 }

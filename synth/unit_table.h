@@ -1,9 +1,6 @@
-// The patch machine's units by opcode, in one table that the machine, the patch check, the patch
-// plan and the tests share, with the formats of the bytes that units read for themselves.
+// The patch machine's units by opcode, in one table that the decoding, the patch check and the
+// tests share, with the formats of the units' own bytes.
 #pragma once
-
-#include "synth/patch_vm.h"
-#include "synth/units.h"
 
 #include <cstdint>
 
@@ -38,25 +35,24 @@ struct StackEffect {
 struct UnitDescriptor {
     Opcode opcode;
     const char* name;
-    int param_count; // parameter bytes decoded by the machine before the call
-    int own_bytes;   // bytes the unit then reads itself from the value stream
+    int param_count; // parameter bytes, decoded into the voice's params before the unit runs
+    int own_bytes;   // bytes after them that belong to the unit (flags, a word, a channel)
     StackEffect stack;
-    UnitRoutine routine;
 };
 
-// Indexed by opcode; entry 0 (end of instrument) has no routine.
+// Indexed by opcode; entry 0 ends an instrument.
 inline constexpr UnitDescriptor unit_descriptors[kOpcodeCount + 1] = {
-    {kOpEnd, "end", 0, 0, {0, 0, 0}, nullptr},
-    {kOpEnvelope, "op_envelope", 5, 0, {0, 1, 4}, op_envelope},
-    {kOpOscillator, "op_oscillator", 6, 1, {0, 1, 5}, op_oscillator},
-    {kOpMul, "op_mul", 0, 0, {2, 1, 0}, op_mul},
-    {kOpDelay, "op_delay", 4, 2, {1, 1, 3}, op_delay},
-    {kOpPan, "op_pan", 1, 0, {1, 2, 1}, op_pan},
-    {kOpOutAux, "op_out_aux", 2, 0, {2, 0, 1}, op_out_aux},
-    {kOpSend, "op_send", 1, 2, {0, 0, 2}, op_send},
-    {kOpLoadNote, "op_load_note", 0, 0, {0, 1, 1}, op_load_note},
-    {kOpIn, "op_in", 0, 1, {0, 2, 2}, op_in},
-    {kOpOut, "op_out", 1, 0, {2, 0, 0}, op_out},
+    {kOpEnd, "end", 0, 0, {0, 0, 0}},
+    {kOpEnvelope, "op_envelope", 5, 0, {0, 1, 4}},
+    {kOpOscillator, "op_oscillator", 6, 1, {0, 1, 5}},
+    {kOpMul, "op_mul", 0, 0, {2, 1, 0}},
+    {kOpDelay, "op_delay", 4, 2, {1, 1, 3}},
+    {kOpPan, "op_pan", 1, 0, {1, 2, 1}},
+    {kOpOutAux, "op_out_aux", 2, 0, {2, 0, 1}},
+    {kOpSend, "op_send", 1, 2, {0, 0, 2}},
+    {kOpLoadNote, "op_load_note", 0, 0, {0, 1, 1}},
+    {kOpIn, "op_in", 0, 1, {0, 2, 2}},
+    {kOpOut, "op_out", 1, 0, {2, 0, 0}},
 };
 
 constexpr bool descriptors_in_opcode_order() {
@@ -70,6 +66,16 @@ constexpr bool descriptors_in_opcode_order() {
 static_assert(descriptors_in_opcode_order());
 
 inline constexpr int kMaxParams = 6; // the oscillator's; no unit decodes more
+
+constexpr bool no_unit_decodes_more_than_max_params() {
+    for (const UnitDescriptor& unit : unit_descriptors) {
+        if (unit.param_count > kMaxParams) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(no_unit_decodes_more_than_max_params());
 
 // The oscillator's flags byte: passes minus one in bits 0-1, then exactly one waveform bit.
 inline constexpr std::uint8_t kOscillatorPassMask = 0x03;

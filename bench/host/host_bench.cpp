@@ -2,6 +2,7 @@
 // position, title, drain), and the audio clock's error against the audible sample.
 #include "host/diagnostics.h"
 #include "host/gl_procs.h"
+#include "host/host_state.h"
 #include "host/intro_main.h"
 #include "host/platform/sdl/stream_player.h"
 #include "host/window_context.h"
@@ -29,8 +30,8 @@ struct Scratch {
         }
         previous = fs::current_path();
         fs::current_path(root / "run");
-        program_window = WindowContext(pixel_format);
-        gl_load_procs(gl_procs);
+        host.window = WindowContext(pixel_format);
+        gl_load_procs(host.gl_procs);
     }
     ~Scratch() {
         fs::current_path(previous);

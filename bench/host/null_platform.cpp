@@ -72,10 +72,27 @@ bool sys_audio_open(const WaveFormat&, const AudioSource&) {
     return true;
 }
 void sys_audio_prepare(WaveHeader&) {}
-void sys_audio_write(WaveHeader&) {}
-void sys_audio_reset() {}
+// A device whose count moves one 60 Hz frame at every question, playing from the start as
+// after init_sound, from 0 again at each write, and standing at 0 after a reset. It plays
+// nothing, so it cannot loop either.
+namespace {
+std::uint32_t played = 0;
+bool playing = true;
+} // namespace
+void sys_audio_write(WaveHeader&) {
+    played = 0;
+    playing = true;
+}
+void sys_audio_reset() {
+    played = 0;
+    playing = false;
+}
+bool sys_audio_loop(std::uint32_t, std::uint32_t) {
+    return false;
+}
 bool sys_audio_position(std::uint32_t& samples) {
-    samples += 735; // one 60 Hz frame
+    played += playing ? 735 : 0;
+    samples = played;
     return true;
 }
 // Console, file status and process exit: the real POSIX ones (host/platform/posix).

@@ -3,13 +3,13 @@
 // H.264 and AAC in parallel, starting and finishing ffmpeg) is the difference, reported as a
 // share of the capture's time. On Mesa's llvmpipe drawing dominates; the share matters most on a
 // fast GPU.
-#include "tools/common/atomic_file.h"
+#include "synth/song_time.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_renderer.h"
 #include "tools/intro-render/song_samples.h"
 #include "tools/intro-render/video_capture.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -26,8 +26,8 @@ VideoPlan plan_of(int frames) {
     plan.millifps = millifps;
     plan.from = from_seconds;
     plan.frame_count = frames;
-    plan.first_sample_frame = static_cast<std::uint32_t>(from_seconds * 44100);
-    plan.sample_frame_count = static_cast<std::uint32_t>(frames * 44100 * 1000 / millifps);
+    plan.first_sample_frame = static_cast<std::uint32_t>(frame_at_seconds(from_seconds));
+    plan.sample_frame_count = static_cast<std::uint32_t>(frames * kSampleRate * 1000 / millifps);
     return plan;
 }
 
@@ -59,7 +59,6 @@ void BM_CaptureAgainstBareFrames(benchmark::State& state) {
     }
     const std::string output =
         (std::filesystem::temp_directory_path() / "intro-video-bench.mp4").string();
-    const std::atomic<bool> never{false};
     double bare = 0.0;
     double captured = 0.0;
     CaptureTimes total;
@@ -68,8 +67,7 @@ void BM_CaptureAgainstBareFrames(benchmark::State& state) {
         AtomicFile file;
         CaptureTimes times;
         const auto start = std::chrono::steady_clock::now();
-        if (!file.open(output, error) ||
-            capture_video(job, file, never, nullptr, error, &times) != CaptureOutcome::done) {
+        if (!file.open(output, error) || !capture_video(job, file, nullptr, error, &times)) {
             state.SkipWithError(error.c_str());
             return;
         }

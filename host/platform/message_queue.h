@@ -1,6 +1,8 @@
 // Window messages a backend has translated from its own events, waiting for sys_peek_message,
 // and the quit message sys_post_quit_message leaves for it. Fixed storage: a flood of events
-// between two frames drops the newest rather than allocating.
+// between two frames drops the newest rather than allocating. The backends that queue their own
+// messages (SDL, the browser) share one queue and the seam's dispatch, quit and default handling
+// (message_queue.cpp).
 #pragma once
 
 #include "host/platform/sys.h"
@@ -38,6 +40,10 @@ class MessageQueue {
         return true;
     }
 
+    // The next message: those queued first, then the quit message, which Win32 also hands out
+    // only once no other message waits.
+    bool next(WindowMessage& message) { return pop(message) || take_quit(message); }
+
   private:
     static constexpr int kCapacity = 256;
     WindowMessage messages_[kCapacity];
@@ -45,3 +51,5 @@ class MessageQueue {
     int count_ = 0;
     bool quit_posted_ = false;
 };
+
+extern MessageQueue window_messages;

@@ -31,6 +31,13 @@ inline constexpr int kVkRButton = 0x02;
 inline constexpr int kVkEscape = 0x1B;
 inline constexpr int kVkLeft = 0x25;
 inline constexpr int kVkRight = 0x27;
+// Keys every backend translates although the host acts on none of them.
+inline constexpr int kVkBack = 0x08;
+inline constexpr int kVkTab = 0x09;
+inline constexpr int kVkReturn = 0x0D;
+inline constexpr int kVkSpace = 0x20;
+inline constexpr int kVkUp = 0x26;
+inline constexpr int kVkDown = 0x28;
 
 // One queued window message: the fields of a Win32 MSG.
 struct WindowMessage {
@@ -73,6 +80,8 @@ struct WindowHandles {
     void* dc = nullptr;
     void* glrc = nullptr;
     void* hwnd = nullptr;
+    // Every build opens a framed window; the fullscreen paths of the backends stay so that
+    // setting this one flag is all a fullscreen build needs.
     std::int32_t fullscreen = 0;
     char class_name[4] = {'I', 'N', 'T', '\0'};
 };
@@ -186,9 +195,32 @@ void sys_audio_write(WaveHeader& header);
 // Stops playback at once and discards what is queued (waveOutReset).
 void sys_audio_reset();
 
-// Frames played since the last write, standing still after the end of what was written. On
-// failure (no device) returns false and leaves samples as it was.
+// Frames played since the last write, standing still after the end of what was written; 0
+// after a reset until the next write. On failure (no device) returns false and leaves samples
+// as it was.
 bool sys_audio_position(std::uint32_t& samples);
+
+// (host provides) The song frame that a looping reading plays where a straight one would play
+// `frame`: frames before the loop's end are themselves, later ones wrap back into [first_frame,
+// first_frame + frame_count). Without a loop (frame_count 0) every frame is itself. The host and
+// the devices map through this one function, so that what is heard and what is drawn agree.
+inline std::int64_t loop_frame(std::int64_t frame, std::uint32_t first_frame,
+                               std::uint32_t frame_count) {
+    const std::int64_t end = std::int64_t{first_frame} + frame_count;
+    if (frame_count == 0 || frame < end) {
+        return frame;
+    }
+    return first_frame + (frame - first_frame) % frame_count;
+}
+
+// Makes the device loop a passage without a gap. From the next frame it reads on, the region
+// written last (starting at song frame r) plays at count c the song frame loop_frame(r + c,
+// first_frame, frame_count) instead of r + c, and sys_audio_position goes on counting every
+// frame played: a looping region has no end. frame_count 0 ends the loop (r + c again, up to
+// the region's end). The loop holds through resets and writes until the next call. Returns
+// false where the device cannot wrap by itself (wave-out plays a header once, straight): the
+// host then restarts playback at the wrapped frame when the clock passes the loop's end.
+bool sys_audio_loop(std::uint32_t first_frame, std::uint32_t frame_count);
 
 // ---- Console and standard streams
 // ----------------------------------------------------------------

@@ -1,8 +1,6 @@
 // The song's tables: the patch, the note patterns, the tracks and the delay lengths.
 #pragma once
 
-#include "synth/patch_vm.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,8 +20,6 @@ struct Song {
     std::span<const std::uint8_t> tracks;   // 20 pattern numbers per track; track t drives voice t
     std::span<const std::uint16_t> delay_times;
     int voice_count;
-
-    Patch patch() const { return {patch_commands.data(), patch_values.data(), delay_times.data()}; }
 };
 
 extern const Song the_song;

@@ -5,6 +5,7 @@
 //
 // Usage: capture_check CAPTURE.raw
 #include "synth/render_song.h"
+#include "synth/song_hash.h"
 #include "synth/sound_buffer.h"
 
 #include <algorithm>
@@ -20,12 +21,7 @@ constexpr std::uint32_t kBlock = 256; // frames compared at a time
 constexpr std::uint32_t kKey = 8;     // frames hashed to find candidates
 
 std::uint64_t key_at(const float* frames) {
-    std::uint64_t hash = 1469598103934665603ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(frames);
-    for (std::size_t i = 0; i < kKey * 2 * sizeof(float); ++i) {
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
-    }
-    return hash;
+    return fnv1a64(frames, kKey * 2 * sizeof(float));
 }
 
 bool silent(const float* frames, std::uint32_t count) {

@@ -1,6 +1,7 @@
 #include "host/diagnostics.h"
 #include "host/frame_inputs.h"
 #include "host/frame_passes.h"
+#include "host/host_state.h"
 #include "host/intro_main.h"
 #include "host/sound.h"
 #include "tests/host/host_test_support.h"
@@ -78,7 +79,7 @@ TEST_F(HostTest, FrameSendsMouseAndPositionToTheGlThenTitleAndSwap) {
     fake::state().cursor_y = 0;
     fake::state().key_down_queries[kVkRButton] = 1;
     fake::state().audio_samples = 44'100;
-    seek_offset = 88'200;
+    host.playback.seek_offset = 88'200;
     CaptureStdout();
     CaptureStderr();
     const bool go_on = intro_frame();
@@ -129,7 +130,7 @@ TEST_F(HostTest, BeforeTheDeviceMovesEveryPassGetsPositionZero) {
     EXPECT_THAT(
         fake::calls_starting_with("glUniform2i"),
         ElementsAre("glUniform2i(1, 0, 0)", "glUniform2i(1, 0, 1)", "glUniform2i(1, 0, 2)"));
-    EXPECT_EQ(frame_stats_state.last_time, 0.0f);
+    EXPECT_EQ(host.stats.last_time, 0.0f);
 }
 
 } // namespace

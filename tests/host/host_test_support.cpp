@@ -1,29 +1,18 @@
 #include "tests/host/host_test_support.h"
 
-#include "host/diagnostics.h"
-#include "host/gl_procs.h"
-#include "host/shader_programs.h"
-#include "host/sound.h"
-#include "host/window_context.h"
-#include "synth/sound_buffer.h"
+#include "host/host_state.h"
 
 #include <cctype>
 #include <sstream>
 
 void reset_host() {
     fake::reset();
-    program_window = WindowContext{};
-    gl_procs = initial_gl_proc_table();
-    hot_reload = HotReloadState{};
-    frame_stats_state = FrameStats{};
-    seek_offset = 0;
-    device_position = 0;
-    wave_header = WaveHeader{SoundBuffer, kSongBytes};
+    host = HostState{};
 }
 
 void create_window_and_table() {
-    program_window = WindowContext(pixel_format);
-    gl_load_procs(gl_procs);
+    host.window = WindowContext(pixel_format);
+    gl_load_procs(host.gl_procs);
     fake::state().calls.clear();
 }
 

@@ -1,3 +1,4 @@
+#include "host/host_state.h"
 #include "host/shader_programs.h"
 #include "tests/host/host_test_support.h"
 
@@ -51,7 +52,7 @@ class HotReloadTest : public HostTest {
 
 TEST_F(HotReloadTest, FirstSightRecordsThenOnlyStrictlyNewerRebuilds) {
     EXPECT_EQ(poll_at(1000).out, "");
-    EXPECT_EQ(hot_reload.last_mtime, 1000);
+    EXPECT_EQ(host.hot_reload.last_mtime, 1000);
     EXPECT_EQ(programs_created(), 0u);
 
     EXPECT_EQ(poll_at(1000).out, ""); // a second save within the same second
@@ -60,11 +61,11 @@ TEST_F(HotReloadTest, FirstSightRecordsThenOnlyStrictlyNewerRebuilds) {
     const Poll newer = poll_at(1001);
     EXPECT_EQ(newer.out, "hotreload updated\nLoaded shader from \"" + path_ + "\"\n");
     EXPECT_EQ(programs_created(), 1u);
-    EXPECT_TRUE(hot_reload.last_build_ok);
+    EXPECT_TRUE(host.hot_reload.last_build_ok);
     EXPECT_EQ(fake::state().current_program, 1u);
 
     EXPECT_EQ(poll_at(900).out, ""); // an older copy
-    EXPECT_EQ(hot_reload.last_mtime, 1001);
+    EXPECT_EQ(host.hot_reload.last_mtime, 1001);
     EXPECT_EQ(programs_created(), 1u);
 }
 
@@ -73,8 +74,8 @@ TEST_F(HotReloadTest, FailedBuildIsNotRetriedUntilTheTimeMovesOn) {
     poll_at(1000);
     const Poll failed = poll_at(1002);
     EXPECT_THAT(failed.err, HasSubstr("ERROR: CheckProgram: failed to link " + path_ + "!"));
-    EXPECT_FALSE(hot_reload.last_build_ok);
-    EXPECT_EQ(hot_reload.last_mtime, 1002);
+    EXPECT_FALSE(host.hot_reload.last_build_ok);
+    EXPECT_EQ(host.hot_reload.last_mtime, 1002);
     poll_at(1002);
     EXPECT_EQ(programs_created(), 1u);
 }
@@ -86,7 +87,7 @@ TEST_F(HotReloadTest, MissingFileReportsEveryPollAndKeepsTheLastTime) {
         EXPECT_EQ(missing.out, "File " + path_ + " not found.\n");
         EXPECT_EQ(missing.err, "Problem getting information: No such file or directory\n");
     }
-    EXPECT_EQ(hot_reload.last_mtime, 1000);
+    EXPECT_EQ(host.hot_reload.last_mtime, 1000);
     EXPECT_EQ(poll_at(0, kErrorInvalidArg).out, "Invalid parameter to _stat.\n");
     EXPECT_EQ(poll_at(0, 5).out, "Unexpected error in _stat.\n");
     EXPECT_EQ(programs_created(), 0u);
@@ -98,7 +99,7 @@ TEST_F(HotReloadTest, FileGoneBetweenStatusAndOpen) {
     const Poll gone = poll_at(1001);
     EXPECT_EQ(gone.out, "hotreload updated\nInput shader file at \"" + path_ + "\" not found!\n");
     EXPECT_EQ(gone.err, "");
-    EXPECT_FALSE(hot_reload.last_build_ok);
+    EXPECT_FALSE(host.hot_reload.last_build_ok);
     EXPECT_EQ(programs_created(), 0u);
 }
 

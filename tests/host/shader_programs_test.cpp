@@ -1,4 +1,5 @@
 #include "host/gl_procs.h"
+#include "host/host_state.h"
 #include "host/shader_programs.h"
 #include "tests/host/host_test_support.h"
 
@@ -144,11 +145,11 @@ TEST_F(HostTest, CheckShaderRefusesShaderZeroSilently) {
 
 TEST_F(HostTest, TableResolvesEveryNameOnceAndAMissingEntryStaysEmpty) {
     fake::state().missing_procs = {"glGenBuffers"};
-    gl_load_procs(gl_procs);
+    gl_load_procs(host.gl_procs);
     const auto lookups = fake::calls_starting_with("lookup");
-    gl_load_procs(gl_procs); // resolved already: looks nothing up
+    gl_load_procs(host.gl_procs); // resolved already: looks nothing up
     EXPECT_EQ(fake::calls_starting_with("lookup"), lookups);
-    EXPECT_TRUE(gl_procs.resolved);
+    EXPECT_TRUE(host.gl_procs.resolved);
 
     // Every name is looked up, the missing one included, and each entry then holds the driver's
     // entry point for its own name.
@@ -158,9 +159,9 @@ TEST_F(HostTest, TableResolvesEveryNameOnceAndAMissingEntryStaysEmpty) {
         EXPECT_EQ(lookups[static_cast<std::size_t>(slot)], "lookup " + name);
         const GlProc expected =
             name == "glGenBuffers" ? nullptr : sys_gl_proc_address(name.c_str());
-        EXPECT_EQ(gl_procs.entries[slot].proc, expected) << name;
+        EXPECT_EQ(host.gl_procs.entries[slot].proc, expected) << name;
     }
-    EXPECT_EQ(gl_procs.entries[kGlProcCount].proc, nullptr);
+    EXPECT_EQ(host.gl_procs.entries[kGlProcCount].proc, nullptr);
 }
 
 TEST(GlProcTable, TheSlotsThatAreCalledHoldTheirEntryPoints) {

@@ -1,4 +1,5 @@
 #include "host/diagnostics.h"
+#include "host/host_state.h"
 #include "host/intro_main.h"
 #include "host/platform/sys.h"
 #include "tests/host/host_test_support.h"
@@ -87,7 +88,7 @@ TEST_F(HostTest, RunsStartupFramesUntilEscapeThenShutsDownInOrder) {
     EXPECT_EQ(fake::calls_starting_with("sys_console_set_lines").front(),
               "sys_console_set_lines(1024)");
     EXPECT_EQ(fake::state().current_program, 1u);
-    EXPECT_EQ(frame_stats_state.frame_count, 2);
+    EXPECT_EQ(host.stats.frame_count, 2);
 }
 
 TEST_F(HostTest, EscapeDuringAFrameFinishesItsTitleAndSwapFirst) {
@@ -95,7 +96,7 @@ TEST_F(HostTest, EscapeDuringAFrameFinishesItsTitleAndSwapFirst) {
     fake::state().escape_after_queries = 0;
     const ProgramRun run = run_program();
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(frame_stats_state.frame_count, 1);
+    EXPECT_EQ(host.stats.frame_count, 1);
     EXPECT_THAT(fake::state().title, HasSubstr("FRAME: 1"));
 }
 
@@ -138,7 +139,7 @@ TEST_F(HostTest, EmbeddedLinkFailureIsReportedAndFramesRunOn) {
     // Made current all the same; the GL refuses it and the passes draw without a program.
     EXPECT_EQ(fake::calls_starting_with("glUseProgram").size(), 1u);
     EXPECT_EQ(fake::state().current_program, 0u);
-    EXPECT_EQ(frame_stats_state.frame_count, 2);
+    EXPECT_EQ(host.stats.frame_count, 2);
     EXPECT_EQ(fake::calls_starting_with("glRects").size(), 6u);
 }
 

@@ -1,4 +1,5 @@
 #include "host/platform/sdl/stream_player.h"
+#include "host/platform/sys.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,6 +130,106 @@ TEST_F(StreamPlayerTest, PositionStandsStillAfterTheEndAndRestartsAtZero) {
     EXPECT_EQ(player.position(20'000 * kMs), 50u);
     player.start(0, 100, 20'000 * kMs);
     EXPECT_EQ(player.position(20'000 * kMs), 0u);
+}
+
+TEST_F(StreamPlayerTest, StopReadsZeroUntilTheNextStart) {
+    player.set_latency(10);
+    player.start(0, kFrames, 0);
+    fill(100, 0);
+    EXPECT_GT(player.position(50 * kMs), 0u);
+    player.stop();
+    EXPECT_EQ(player.position(60 * kMs), 0u);
+    EXPECT_EQ(player.position(500 * kMs), 0u);
+}
+
+// The song frame each output frame came from (frame f holds f + 1), or -1 for silence.
+std::vector<std::int64_t> frames_heard(const std::vector<float>& out) {
+    std::vector<std::int64_t> frames;
+    for (std::size_t i = 0; i < out.size(); i += 2) {
+        frames.push_back(static_cast<std::int64_t>(out[i]) - 1);
+    }
+    return frames;
+}
+
+struct LoopCase {
+    const char* what;
+    std::uint32_t region_first;
+    std::uint32_t region_count;
+    std::uint32_t loop_first;
+    std::uint32_t loop_count;
+    std::uint32_t callback_frames;
+};
+
+class StreamPlayerLoopTest : public StreamPlayerTest,
+                             public testing::WithParamInterface<LoopCase> {};
+
+// Callbacks of any size play frame c of the region as song frame loop_frame(first + c), so the
+// passage repeats sample for sample, with no gap, for as long as the device asks.
+TEST_P(StreamPlayerLoopTest, EveryFramePlaysTheLoopedSongFrame) {
+    const LoopCase& c = GetParam();
+    player.set_loop(c.loop_first, c.loop_count);
+    player.start(c.region_first, c.region_count, 0);
+    std::int64_t count = 0;
+    for (int callback = 0; callback < 40; ++callback) {
+        for (const std::int64_t heard : frames_heard(fill(c.callback_frames, 0))) {
+            ASSERT_EQ(heard, loop_frame(c.region_first + count, c.loop_first, c.loop_count))
+                << "frame " << count << " of the region";
+            ++count;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, StreamPlayerLoopTest,
+    testing::Values(LoopCase{"FromBeforeThePassage", 0, kFrames, 100, 50, 37},
+                    LoopCase{"FromInsideIt", 120, kFrames - 120, 100, 50, 64},
+                    LoopCase{"FromPastItsEnd", 400, kFrames - 400, 100, 50, 50},
+                    LoopCase{"ShorterThanACallback", 0, kFrames, 10, 3, 64},
+                    LoopCase{"OfOneFrame", 5, kFrames - 5, 7, 1, 16},
+                    LoopCase{"ToTheSongsEnd", kFrames - 100, 100, kFrames - 30, 30, 64},
+                    LoopCase{"PastARegionThatWouldEnd", 500, 50, 510, 20, 25}),
+    [](const testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.what); });
+
+TEST_F(StreamPlayerTest, ALoopingRegionHasNoEndAndItsPositionCountsOn) {
+    player.set_latency(10);
+    player.set_loop(500, 20);
+    player.start(500, 50, 0);
+    for (int i = 0; i < 20; ++i) {
+        fill(20, i * 20 * kMs);
+    }
+    EXPECT_EQ(player.position(400 * kMs), 390u);
+    EXPECT_EQ(fill(1, 400 * kMs)[0], 501.0f); // frame 400 of the region is song frame 500
+}
+
+TEST_F(StreamPlayerTest, EndingALoopPlaysOnStraightToTheRegionsEnd) {
+    player.set_loop(100, 50);
+    player.start(0, 200, 0);
+    fill(120, 0);
+    player.set_loop(0, 0);
+    const std::vector<std::int64_t> heard = frames_heard(fill(100, 0));
+    EXPECT_EQ(heard[0], 120);
+    EXPECT_EQ(heard[79], 199);
+    EXPECT_EQ(heard[80], -1); // the region's end
+}
+
+TEST_F(StreamPlayerTest, ALoopHoldsThroughStopAndStart) {
+    player.set_loop(100, 50);
+    player.start(140, 1'000, 0);
+    player.stop();
+    player.start(145, 1'000, 0);
+    const std::vector<std::int64_t> heard = frames_heard(fill(10, 0));
+    EXPECT_EQ(heard[4], 149);
+    EXPECT_EQ(heard[5], 100);
+}
+
+TEST_F(StreamPlayerTest, AWrappedFrameNotYetRenderedPlaysAsSilence) {
+    published.store(105, std::memory_order_release);
+    player.set_loop(100, 10);
+    player.start(100, 1'000, 0);
+    const std::vector<std::int64_t> heard = frames_heard(fill(12, 0));
+    EXPECT_EQ(heard[4], 104);
+    EXPECT_EQ(heard[5], -1);
+    EXPECT_EQ(heard[10], 100);
 }
 
 // The render thread, the device thread and the main thread at once, as in the program: every

@@ -1,3 +1,4 @@
+#include "host/host_state.h"
 #include "host/sound.h"
 #include "host/window_context.h"
 #include "tests/host/host_test_support.h"
@@ -94,12 +95,12 @@ TEST_F(HostTest, ArrowAndCharacterSeekTheSameWay) {
     window_proc(nullptr, kWmKeyDown, kVkLeft, 0);
     EXPECT_THAT(lines_of(GetCapturedStdout()),
                 ElementsAre("last offset 0", "last offset 88200", "last offset 176400"));
-    EXPECT_EQ(seek_offset, 88'200);
+    EXPECT_EQ(host.playback.seek_offset, 88'200);
 }
 
 TEST_F(HostTest, PumpDoesNothingBeforeCreation) {
     fake::state().messages.push_back({nullptr, kWmClose, 0, 0, 0, 0, 0});
-    program_window.swap_and_pump();
+    host.window.swap_and_pump();
     EXPECT_TRUE(fake::state().calls.empty());
     EXPECT_EQ(fake::state().messages.size(), 1u);
 }
@@ -109,16 +110,16 @@ TEST_F(HostTest, PumpSwapsThenDrainsUntilTheQuitMessage) {
     auto& messages = fake::state().messages;
     messages.push_back({nullptr, kWmClose, 0, 0, 0, 0, 0});
     messages.push_back({nullptr, kWmSize, 0, (200 << 16) | 300, 0, 0, 0});
-    program_window.swap_and_pump();
+    host.window.swap_and_pump();
     EXPECT_THAT(fake::state().calls,
                 ElementsAre("sys_swap_buffers", kPostQuit, "glViewport(0, 0, 300, 200)",
                             "sys_default_window_proc(0x5, 0x0)"));
-    EXPECT_EQ(program_window.msg.message, kWmQuit);
+    EXPECT_EQ(host.window.msg.message, kWmQuit);
 
     // The quit message was taken: the next frame's drain goes on normally.
     fake::state().calls.clear();
     messages.push_back({nullptr, kWmKeyDown, 0x41, 0, 0, 0, 0});
-    program_window.swap_and_pump();
+    host.window.swap_and_pump();
     EXPECT_THAT(fake::state().calls,
                 ElementsAre("sys_swap_buffers", "sys_default_window_proc(0x100, 0x41)"));
 }

@@ -36,6 +36,5 @@ class RendererSuite : public ::testing::Test {
     static inline bool ready_ = false;
 };
 
-inline constexpr std::int32_t samples_per_second = 44100;
 inline constexpr int first_picture_row = 57;
 inline constexpr int last_picture_row = 362;

@@ -3,16 +3,17 @@
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/platform/headless/headless_gl.h"
+#include "synth/song_time.h"
 #include "tests/shader/picture_fixture.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr std::int32_t at_seconds(double seconds) {
-    return static_cast<std::int32_t>(seconds * 44100);
+std::int32_t at_seconds(double seconds) {
+    return static_cast<std::int32_t>(frame_at_seconds(seconds));
 }
-constexpr std::int32_t one_video_frame = samples_per_second / 60;
+constexpr std::int32_t one_video_frame = kSampleRate / 60;
 
 class ShaderPicture : public RendererSuite {
   protected:

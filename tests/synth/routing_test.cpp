@@ -28,7 +28,7 @@ TEST(Pan, SplitsLinearlyWithLeftOnTop) {
     for (const Case c : {Case{0, 0.0, 2.0}, Case{128, 2.0, 0.0}, Case{64, 1.0, 1.0}}) {
         PatchRig rig({mono(kOpPan), 0}, {c.panning});
         rig.stack.push(2.0);
-        run_vm(*rig.state, rig.stack, {rig.commands.data(), rig.values.data(), nullptr}, 1, 0);
+        rig.run();
         ASSERT_EQ(rig.stack.depth, 2);
         EXPECT_EQ(rig.stack.values[0], c.right) << +c.panning;
         EXPECT_EQ(rig.stack.values[1], c.left) << +c.panning;
@@ -62,7 +62,7 @@ TEST(Outputs, InTakesAPairAndClearsItSoASecondInPushesZeros) {
     rig.state->outputs[2] = 7.0f;
     rig.state->outputs[3] = 9.0f;
     rig.stack.depth = 0;
-    run_vm(*rig.state, rig.stack, {rig.commands.data(), rig.values.data(), nullptr}, 1, 0);
+    rig.run();
     ASSERT_EQ(rig.stack.depth, 4);
     EXPECT_EQ(rig.stack.values[0], 9.0); // right below
     EXPECT_EQ(rig.stack.values[1], 7.0); // left on top
@@ -114,7 +114,7 @@ TEST(Send, AddressesLocalAndGlobalWordsAndHonoursTheConsumeBit) {
         *c.word(*rig.state) = 1.0f;
         rig.stack.depth = 0;
         rig.stack.push(3.0);
-        run_vm(*rig.state, rig.stack, {rig.commands.data(), rig.values.data(), nullptr}, 1, 0);
+        rig.run();
         EXPECT_EQ(*c.word(*rig.state), 2.5f) << c.what;
         EXPECT_EQ(rig.stack.depth, c.pops ? 0 : 1) << c.what;
     }
@@ -125,7 +125,7 @@ TEST(Send, AmountOfHalfAddsNothingButStillConsumes) {
     PatchRig rig({mono(kOpSend), 0}, {64, lo(target), hi(target)});
     rig.stack.depth = 0;
     rig.stack.push(3.0);
-    run_vm(*rig.state, rig.stack, {rig.commands.data(), rig.values.data(), nullptr}, 1, 0);
+    rig.run();
     EXPECT_EQ(rig.stack.depth, 0);
     EXPECT_EQ(rig.slot(0).ports[0], 0.0f);
 }
@@ -146,20 +146,18 @@ TEST(Send, ActsInTheSameFrameOnLaterUnitsAndInTheNextOnEarlierOnes) {
 
 TEST(Send, ModulationFromAnotherVoiceIsSeenOnceThenTheParameterReturns) {
     // Voice 0: an envelope at full level with gain byte 0. Voice 1 sends its note value into that
-    // gain port. Running voice 1 in one frame only raises the gain in the next frame only.
+    // gain port, so each frame's output shows the send of the frame before, taken once.
     const std::uint16_t target = kGlobal | block(2) | kConsume | 4;
     PatchRig rig({mono(kOpEnvelope), 0, mono(kOpLoadNote), mono(kOpSend), 0},
                  {0, 128, 128, 0, 0, 128, lo(target), hi(target)});
-    rig.voice(1).note = 80; // pushes 0.25
     rig.voice_count = 2;
-    rig.stack.depth = 0;
-    const Patch patch{rig.commands.data(), rig.values.data(), nullptr};
-    run_vm(*rig.state, rig.stack, patch, 2, 0);
-    EXPECT_EQ(rig.stack.pop(), 0.0);
-    run_vm(*rig.state, rig.stack, patch, 1, 1);
-    EXPECT_EQ(rig.stack.pop(), 0.25);
-    run_vm(*rig.state, rig.stack, patch, 1, 2);
-    EXPECT_EQ(rig.stack.pop(), 0.0);
+    rig.voice(1).note = 80; // pushes 0.25
+    EXPECT_EQ(rig.frame(), 0.0);
+    EXPECT_EQ(rig.frame(), 0.25);
+    EXPECT_EQ(rig.frame(), 0.25); // not 0.5: the port was consumed
+    rig.voice(1).note = 64;       // pushes 0: the sends stop adding
+    EXPECT_EQ(rig.frame(), 0.25);
+    EXPECT_EQ(rig.frame(), 0.0);
 }
 
 TEST(Sequencer, NoteOnZeroesTheVoiceButNotDelayLinesOutputsOrOtherVoices) {

@@ -1,5 +1,6 @@
 #include "synth/render_song.h"
 #include "synth/sequencer.h"
+#include "synth/song_hash.h"
 #include "synth/sound_buffer.h"
 
 #include <algorithm>
@@ -65,12 +66,7 @@ TEST_F(SongRender, PublishedFramesAreFinalWhenReadOnAnotherThread) {
 // Every optimisation of the synthesizer must keep the song's bits: this is the hash of the render
 // as first built, before any of them.
 TEST_F(SongRender, KeepsTheReferenceBits) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(frames());
-    std::uint64_t hash = 0xcbf29ce484222325u; // FNV-1a, 64 bits
-    for (std::size_t i = 0; i < kSoundBufferBytes; ++i) {
-        hash = (hash ^ bytes[i]) * 0x100000001b3u;
-    }
-    EXPECT_EQ(hash, 0x47da72751d299a89u);
+    EXPECT_EQ(fnv1a64(frames(), kSoundBufferBytes), 0x47da72751d299a89u);
 }
 
 TEST_F(SongRender, IsMonoAndAudible) {

@@ -1,6 +1,6 @@
-// Replacing a file: written whole, through links, keeping its permission bits; never a file
-// that is read-only or not a regular file.
-#include "tools/common/atomic_file.h"
+// Replacing a file: written whole, through links, keeping its permission bits and its owner and
+// group; never a file that is read-only or not a regular file. Any name the folder takes works.
+#include "tools/intro-render/atomic_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +62,60 @@ TEST_F(AtomicFileTest, ReplacingAFileKeepsItsPermissionBits) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFileTest, ReplacingAFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another owner";
+    }
+    const fs::path path = dir_ / "song.wav";
+    write_file(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    ::chmod(path.c_str(), 0604);
+    std::string error;
+    ASSERT_TRUE(replace(path, "new", error)) << error;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(contents(path), "new");
+}
+
+// The temporary file beside a name as long as the folder takes is cut short, whole characters
+// kept, so that the name itself can be written.
+TEST_F(AtomicFileTest, TakesNamesAsLongAsTheFolderTakes) {
+    const std::size_t longest = static_cast<std::size_t>(::pathconf(dir_.c_str(), _PC_NAME_MAX));
+    std::string accents;
+    while (accents.size() + 2 <= longest - 5) {
+        accents += "\xC3\xA9"; // e with an acute accent, two bytes in UTF-8
+    }
+    for (const std::string& name :
+         {std::string(longest - 4, 'n') + ".wav",
+          accents + std::string(longest - 4 - accents.size(), 'a') + ".wav"}) {
+        ASSERT_EQ(name.size(), longest);
+        const fs::path path = dir_ / name;
+        AtomicFile file;
+        std::string error;
+        ASSERT_TRUE(file.open(path.string(), error)) << error;
+        const std::string temporary = fs::path(file.temporary_path()).filename().string();
+        EXPECT_LE(temporary.size(), longest);
+        const std::string kept = temporary.substr(0, temporary.find(".partial-"));
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "a prefix of the name";
+        const auto cut_at = static_cast<unsigned char>(name[kept.size()]);
+        EXPECT_NE(cut_at & 0xC0, 0x80) << "not a character cut in two";
+        std::fputs("whole", file.stream());
+        ASSERT_TRUE(file.commit(error)) << error;
+        EXPECT_EQ(contents(path), "whole");
+    }
+    EXPECT_EQ(entries(), 2u);
+
+    AtomicFile file;
+    std::string error;
+    EXPECT_FALSE(file.open((dir_ / (std::string(longest - 3, 'n') + ".wav")).string(), error));
+    EXPECT_THAT(error, HasSubstr("its name is longer than the " + std::to_string(longest) +
+                                 " bytes its folder takes"));
+    EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(AtomicFileTest, WritesThroughASymbolicLinkToItsTarget) {

@@ -1,18 +1,24 @@
 // What the native build says, for comparison: the song through `intro-render wav` and pictures
-// through `intro-render frame` (path in INTRO_RENDER), read back without any package.
+// through `intro-render frame` (path in INTRO_RENDER), the song's hash through song_dump (path in
+// INTRO_SONG_DUMP), read back without any package.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
 export const introRender = process.env.INTRO_RENDER;
+export const songDump = process.env.INTRO_SONG_DUMP;
 
-// FNV-1a, 64 bits, as 16 hex digits: the same digest the synth worker reports.
-export function fnv1a64(bytes) {
-  let hash = 0xcbf29ce484222325n;
-  const mask = 0xffffffffffffffffn;
-  for (const byte of bytes) hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & mask;
-  return hash.toString(16).padStart(16, '0');
+// The native song's FNV-1a hash as song_dump prints it ("fnv1a64 <16 hex digits> over ..."): the
+// digest the synth worker reports, computed by the same C++ code.
+export function nativeSongHash() {
+  const output = execFileSync(songDump, [], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const match = /^fnv1a64 ([0-9a-f]{16}) /m.exec(output);
+  if (!match) throw new Error(`song_dump printed no hash: ${output}`);
+  return match[1];
 }
 
 // The song's interleaved float samples as the native build renders them.

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { CHEAP_SHADER, buildText, loadPiece, openSite } from './browser.mjs';
-import { fnv1a64, nativeSong } from './native.mjs';
+import { nativeSong, nativeSongHash } from './native.mjs';
 
 let site;
 let song;
@@ -17,7 +17,7 @@ after(() => site.close());
 
 test('the song rendered in the browser equals the native song bit for bit', async () => {
   const rendered = await site.evaluate(() => window.introTest.songRendered());
-  assert.equal(rendered.hash, fnv1a64(song));
+  assert.equal(rendered.hash, nativeSongHash());
 });
 
 test('the worklet plays the song frames at its position, silence only before the start', async () => {

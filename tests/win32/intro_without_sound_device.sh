@@ -4,8 +4,9 @@
 # arrow), the picture at a standing clock is the one the Linux tool draws for that moment; Escape
 # still ends it with exit code 0.
 source "$(dirname "$0")/wine_env.sh"
+# Back to the prefix's ALSA (make_wine_prefix.sh) for the checks that follow.
 restore_driver() {
-  "$WINE64" reg delete 'HKCU\Software\Wine\Drivers' /v Audio /f >/dev/null 2>&1 || true
+  "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1 || true
 }
 trap 'restore_driver; stop_wine_and_x; rm -rf "$WORK"' EXIT
 enter_scratch_folder

@@ -4,9 +4,12 @@ set -euo pipefail
 : "${INTRO_WINE_PREFIX:?run the Windows checks through ctest (tests/win32)}"
 
 export WINEPREFIX=$INTRO_WINE_PREFIX
-# Wine's sound goes to ALSA, which reads ~/.asoundrc: the checks' home names a null sink there.
+# Wine's sound goes to ALSA, whose whole configuration is the checks' own file: a default device
+# that plays nowhere. Not the host's: its hooks (PulseAudio's, for one) may need libraries that
+# only the host's own architecture has, and then ALSA knows no device at all.
 export WINE_HOME=$INTRO_WINE_PREFIX-home
 export HOME=$WINE_HOME
+export ALSA_CONFIG_PATH=$WINE_HOME/asound.conf
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs: the program needs neither.
 export WINEDLLOVERRIDES="mscoree=;mshtml="

@@ -2,10 +2,9 @@
 
 #include "host/picture_size.h"
 #include "tools/intro-render/caption_font.h"
+#include "tools/intro-render/options/decimal_text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -99,22 +98,13 @@ void ContactSheet::draw_text(int centre_x, int top, const std::string& text) {
 }
 
 int caption_decimals(std::span<const double> seconds) {
-    constexpr int fewest = 2;
-    constexpr int most = 6;
-    int decimals = fewest;
+    int decimals = 2;
     for (const double value : seconds) {
-        double scale = std::pow(10.0, decimals);
-        while (decimals < most && std::fabs(value * scale - std::round(value * scale)) >
-                                      1e-6 * std::max(1.0, value * scale)) {
-            ++decimals;
-            scale *= 10.0;
-        }
+        decimals = std::max(decimals, exact_decimals(value));
     }
     return decimals;
 }
 
 std::string time_caption(double seconds, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f s", decimals, seconds);
-    return text;
+    return exact_decimal(seconds, decimals) + " s";
 }

@@ -36,9 +36,10 @@ class ContactSheet {
     std::vector<std::uint8_t> pixels_;
 };
 
-// The decimals that show every moment as given (two at least, six at most), so that moments
-// that differ have different captions.
+// The decimals that show every moment with all its digits (two at least), so that moments that
+// differ have different captions.
 int caption_decimals(std::span<const double> seconds);
 
-// The caption for a moment, e.g. "12.50 s" with two decimals.
+// The caption for a moment, with all its digits and at least `decimals` of them after the point:
+// "12.50 s" for 12.5 with two.
 std::string time_caption(double seconds, int decimals);

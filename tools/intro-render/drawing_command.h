@@ -3,12 +3,12 @@
 // guarded against for the whole work.
 #pragma once
 
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/output_name.h"
-#include "tools/intro-render/command_line.h"
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/atomic_file.h"
 #include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_line.h"
+#include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/options/output_name.h"
 
 #include <string>
 
@@ -17,10 +17,9 @@
 // interrupt removes the partial file; a file not committed is removed when it returns.
 template <typename Options, typename Draw>
 int run_drawing_command(const char* command, int argc, char** argv, OptionParser<Options> parse,
-                        void (*print_usage)(), const Draw& draw) {
+                        std::string (*help_text)(), const Draw& draw) {
     Options options;
-    if (const auto exit_code =
-            read_command_line(command, argc, argv, parse, print_usage, options)) {
+    if (const auto exit_code = read_command_line(command, argc, argv, parse, help_text, options)) {
         return *exit_code;
     }
     std::string error;
@@ -28,7 +27,7 @@ int run_drawing_command(const char* command, int argc, char** argv, OptionParser
         return usage_error(command, error);
     }
 
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
+    const InterruptGuard interrupts(command, options.output);
     AtomicFile file;
     if (!file.open(options.output, error)) {
         return failure(command, error);

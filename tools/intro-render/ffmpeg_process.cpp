@@ -1,6 +1,6 @@
 #include "tools/intro-render/ffmpeg_process.h"
 
-#include "tools/common/interrupt_cleanup.h"
+#include "tools/intro-render/interrupt_cleanup.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,13 +105,9 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
-    // The child must not inherit our ignored SIGPIPE or the handlers' blocked state.
-    sigset_t defaults;
-    sigemptyset(&defaults);
+    // The child must not inherit our ignored SIGPIPE or the stop signals held back below.
+    sigset_t defaults = stop_signals();
     sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);
@@ -128,21 +123,16 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    // An interrupt must not fall between the start and the registration, or the child would
-    // outlive us and write its file after the cleanup.
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    sigaddset(&interrupts, SIGHUP);
-    sigset_t previous_mask;
-    pthread_sigmask(SIG_BLOCK, &interrupts, &previous_mask);
-    const int spawned =
-        posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
-    if (spawned == 0) {
-        register_child(pid_);
+    int spawned = 0;
+    {
+        // An interrupt must not fall between the start and the registration, or the child would
+        // outlive us and write its file after the cleanup.
+        const StopSignalsHeld held;
+        spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+        if (spawned == 0) {
+            register_child(pid_);
+        }
     }
-    pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_ends[0]);
@@ -192,12 +182,6 @@ bool FfmpegProcess::finish(std::string& error) {
     }
     remove_log();
     return succeeded;
-}
-
-void FfmpegProcess::interrupt() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-    }
 }
 
 void FfmpegProcess::abort() {

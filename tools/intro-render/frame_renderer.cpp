@@ -5,9 +5,10 @@
 #include "host/gl_api.h"
 #include "host/gl_lookup.h"
 #include "host/gl_procs.h"
+#include "host/host_state.h"
 #include "host/platform/headless/headless_gl.h"
 #include "host/shader_programs.h"
-#include "tools/intro-render/picture_options.h"
+#include "synth/song_time.h"
 #include "tools/intro-render/shader_source.h"
 
 namespace frame_renderer {
@@ -21,9 +22,11 @@ using PfnGlShaderSource = void(INTRO_GLAPI*)(std::uint32_t shader, std::int32_t 
 using PfnGlCompileShader = void(INTRO_GLAPI*)(std::uint32_t shader);
 using PfnGlDeleteShader = void(INTRO_GLAPI*)(std::uint32_t shader);
 
-// glCreateShaderProgramv reports a failed compile as a failed link; compiling the text alone
-// tells which step it was.
-bool compiles(const char* text) {
+// Compiles the text alone, which tells a text that does not compile from one that does not
+// link: glCreateShaderProgramv reports both as a failed link, with a log that may speak of linking
+// too. A text that does not compile is reported as CheckShader reports it, with the compiler's
+// log. False when it does not compile.
+bool compiles(const char* text, const char* name) {
     const auto create = gl_lookup<PfnGlCreateShader>("glCreateShader");
     const auto source = gl_lookup<PfnGlShaderSource>("glShaderSource");
     const auto compile = gl_lookup<PfnGlCompileShader>("glCompileShader");
@@ -38,6 +41,9 @@ bool compiles(const char* text) {
     compile(shader);
     std::int32_t compiled = 0;
     status(shader, kGlCompileStatus, &compiled);
+    if (compiled == 0) {
+        CheckShader(shader, name);
+    }
     remove(shader);
     return compiled != 0;
 }
@@ -57,21 +63,30 @@ const char* embedded_shader_text() {
 }
 
 bool use_shader(const char* text, const char* name, std::string& error) {
-    gl_load_procs(gl_procs);
+    gl_load_procs(host.gl_procs);
     if (const char* missing = first_missing_entry_point()) {
         error = std::string("the OpenGL driver lacks ") + missing;
         return false;
     }
-    // Built and checked as the program builds its own: the check writes the log to stderr.
-    const FragmentProgram program = create_checked_program(
-        gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv"), text, name);
-    if (!program.linked) {
-        error = std::string("the shader ") + name +
-                (compiles(text) ? " compiled but did not link" : " did not compile") +
-                " (the driver's log is above)";
+    // Built as the program builds its own, in one glCreateShaderProgramv call.
+    const char* sources[] = {text};
+    const std::uint32_t program = gl_lookup<PfnGlCreateShaderProgramv>("glCreateShaderProgramv")(
+        kGlFragmentShader, 1, sources);
+    std::int32_t linked = 0;
+    gl_proc<PfnGlGetProgramiv>(kSlotGetProgramiv)(program, kGlLinkStatus, &linked);
+    // Only a text that compiles is reported as the program reports a build (CheckProgram's line
+    // and log on standard error): a failed compile is told apart first, so that its report is
+    // the compiler's alone.
+    if (linked == 0 && !compiles(text, name)) {
+        error = std::string("the shader ") + name + " did not compile (the driver's log is above)";
         return false;
     }
-    gl_lookup<PfnGlUseProgram>("glUseProgram")(program.name);
+    if (!CheckProgram(program, name)) {
+        error = std::string("the shader ") + name +
+                " compiled but did not link (the driver's log is above)";
+        return false;
+    }
+    gl_lookup<PfnGlUseProgram>("glUseProgram")(program);
     return true;
 }
 
@@ -81,7 +96,7 @@ void draw(std::int32_t play_position, int last_pass, std::span<std::uint8_t> rgb
 }
 
 std::int32_t position_at(double seconds) {
-    return position_at_seconds(seconds);
+    return static_cast<std::int32_t>(frame_at_seconds(seconds));
 }
 
 bool open_with_shader(const std::string& shader_path, std::string& error) {

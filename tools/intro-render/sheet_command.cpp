@@ -1,9 +1,9 @@
 // intro-render sheet: thumbnails of chosen moments with their times under them.
-#include "tools/intro-render/command_options.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/contact_sheet.h"
 #include "tools/intro-render/drawing_command.h"
+#include "tools/intro-render/options/sheet_options.h"
 #include "tools/intro-render/png_file.h"
-#include "tools/intro-render/subcommands.h"
 
 #include <cstdio>
 #include <string>
@@ -13,27 +13,11 @@ namespace {
 
 constexpr const char* command = "sheet";
 
-void print_usage() {
-    std::printf(
-        "usage: intro-render sheet -o SHEET.png [--times T1,T2,...] [--shader FILE]\n"
-        "\n"
-        "Draws the frames the program shows at the given moments, without a window, and lays\n"
-        "them out as half-size thumbnails, four to a row, each with its time under it. The file\n"
-        "appears under its name only once it is complete.\n"
-        "\n"
-        "  -o, --output FILE  where to write the PNG (*.png; not standard output)\n"
-        "  --times LIST       comma-separated seconds, at most %zu (default:\n"
-        "                     %s)\n"
-        "  --shader FILE      use this fragment shader instead of the built-in one\n"
-        "  -h, --help         show this text\n",
-        max_sheet_moments, default_sheet_times);
-}
-
 } // namespace
 
 int run_sheet(int argc, char** argv) {
     return run_drawing_command(
-        command, argc, argv, parse_sheet_options, print_usage,
+        command, argc, argv, parse_sheet_options, sheet_help,
         [](const SheetOptions& options, AtomicFile& file) {
             const std::vector<double>& times = options.times;
             const int decimals = caption_decimals(times);

@@ -4,8 +4,12 @@
 // colour legend, and a time axis in seconds.
 #pragma once
 
+#include "analysis/song_analysis.h"
+
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct SongPictureLayout {
@@ -16,8 +20,8 @@ struct SongPictureLayout {
     static constexpr int spectrogram_height = 256;
     static constexpr int axis_height = 30;
     static constexpr int legend_height = 30;
-    static constexpr double lowest_hz = 30.0;
-    static constexpr double highest_hz = 20'000.0;
+    static constexpr double lowest_hz = kLowestHz;
+    static constexpr double highest_hz = kHighestHz;
 
     static constexpr int left = margin + label_width; // first column of the plots
     static constexpr int lane_top(int channel) { return margin + channel * (lane_height + gap); }
@@ -28,10 +32,6 @@ struct SongPictureLayout {
     static constexpr int width_for(int plot_width) { return left + plot_width + margin; }
 };
 
-// How far the spectrogram's analysis windows reach past either end of the range, in frames:
-// the caller passes the song this far beyond the range where it has it.
-inline constexpr std::size_t song_picture_reach_frames = 8192;
-
 struct SongPicture {
     int width = 0;
     int height = 0;
@@ -41,7 +41,11 @@ struct SongPicture {
 // Draws frames [first_frame, first_frame + frame_count) of song (interleaved stereo, left first,
 // starting at the song's first frame) at sample_rate frames per second over plot_width columns
 // (at least 1). The waveforms show only the range; the spectrogram's windows also read the
-// song's samples around it (silence where song ends), so that a range drawn alone looks as it
-// does inside the whole song.
+// song's samples around it, song_picture_reach_frames either way (silence where song ends), so
+// that a range drawn alone looks as it does inside the whole song.
 SongPicture draw_song_picture(std::span<const float> song, std::size_t first_frame,
                               std::size_t frame_count, std::uint32_t sample_rate, int plot_width);
+
+// The labels at the two ends of the time axis, "12.500 s": three decimals, or as many more as
+// it takes to tell the two apart (a range from 30 s to 30.00002 s has two different labels).
+std::array<std::string, 2> time_axis_end_labels(double start_seconds, double end_seconds);

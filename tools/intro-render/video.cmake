@@ -1,4 +1,4 @@
-# The video subcommand: the piece captured through the ffmpeg program (a child process fed
+# The video command: the piece captured through the ffmpeg program (a child process fed
 # through a pipe, so POSIX only). It draws with the picture library, so it is built where that
 # is.
 if(NOT TARGET intro_render_pictures OR NOT TARGET intro_render_waveform OR NOT UNIX)
@@ -14,7 +14,7 @@ add_library(intro_render_video STATIC
 target_include_directories(intro_render_video PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(intro_render_video
-  PUBLIC intro_render_pictures intro_render_waveform synth tool_common Threads::Threads
+  PUBLIC intro_render_pictures intro_render_waveform synth intro_render_files Threads::Threads
   PRIVATE intro_warnings)
 
 target_link_libraries(intro-render PRIVATE intro_render_video)

@@ -1,11 +1,11 @@
 #include "tools/intro-render/video_capture.h"
 
 #include "synth/sound_buffer.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/wav_file.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_feeder.h"
 #include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/wav_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,10 +90,9 @@ std::vector<std::string> ffmpeg_arguments(const VideoPlan& plan, int crf,
             "-movflags", "+faststart", "-f", "mp4", unambiguous_file(video_path)};
 }
 
-CaptureOutcome capture_video(const CaptureJob& job, AtomicFile& output,
-                             const std::atomic<bool>& stop,
-                             const std::function<void(int frames_done)>& on_frame,
-                             std::string& error, CaptureTimes* times) {
+bool capture_video(const CaptureJob& job, AtomicFile& output,
+                   const std::function<void(int frames_done)>& on_frame, std::string& error,
+                   CaptureTimes* times) {
     CaptureTimes spent;
     auto lap = std::chrono::steady_clock::now();
     // Adds the time since the last lap to `total`.
@@ -102,18 +101,15 @@ CaptureOutcome capture_video(const CaptureJob& job, AtomicFile& output,
         total += std::chrono::duration<double>(now - lap).count();
         lap = now;
     };
-    if (stop.load()) {
-        return CaptureOutcome::stopped;
-    }
     AudioExcerpt audio;
     if (!audio.write(job.song, job.plan, error)) {
-        return CaptureOutcome::failed;
+        return false;
     }
     FfmpegProcess ffmpeg;
     if (!ffmpeg.start(job.ffmpeg,
                       ffmpeg_arguments(job.plan, job.crf, audio.path(), output.temporary_path()),
                       error)) {
-        return CaptureOutcome::failed;
+        return false;
     }
 
     clock_in(spent.starting_seconds);
@@ -122,13 +118,6 @@ CaptureOutcome capture_video(const CaptureJob& job, AtomicFile& output,
     {
         FrameFeeder feeder(ffmpeg, frame_renderer::width, frame_renderer::height);
         for (int n = 0; n < job.plan.frame_count; ++n) {
-            if (stop.load()) {
-                // ffmpeg goes first, so that the writer is not left waiting on a full pipe.
-                ffmpeg.interrupt();
-                feeder.close();
-                ffmpeg.abort();
-                return CaptureOutcome::stopped;
-            }
             const std::span<std::uint8_t> frame = feeder.next_buffer();
             if (frame.empty()) {
                 break;
@@ -143,24 +132,20 @@ CaptureOutcome capture_video(const CaptureJob& job, AtomicFile& output,
         }
         fed = feeder.close();
     }
-    if (stop.load()) {
-        ffmpeg.abort();
-        return CaptureOutcome::stopped;
-    }
     // When the feed broke, ffmpeg has ended; its status and log say why.
     if (!ffmpeg.finish(error)) {
-        return CaptureOutcome::failed;
+        return false;
     }
     if (!fed) {
         error = "ffmpeg stopped reading frames before the end";
-        return CaptureOutcome::failed;
+        return false;
     }
     if (!output.commit(error)) {
-        return CaptureOutcome::failed;
+        return false;
     }
     clock_in(spent.finishing_seconds);
     if (times != nullptr) {
         *times = spent;
     }
-    return CaptureOutcome::done;
+    return true;
 }

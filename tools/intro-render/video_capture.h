@@ -4,16 +4,13 @@
 // only when it is complete.
 #pragma once
 
-#include "tools/common/atomic_file.h"
-#include "tools/intro-render/video_plan.h"
+#include "tools/intro-render/atomic_file.h"
+#include "tools/intro-render/options/video_plan.h"
 
-#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
-
-enum class CaptureOutcome { done, stopped, failed };
 
 struct CaptureJob {
     VideoPlan plan;
@@ -38,9 +35,9 @@ struct CaptureTimes {
 
 // Needs the headless context open with the shader program current, and output opened (ffmpeg
 // writes its temporary file by name; the commit renames it into place once it is complete).
-// Checks `stop` before each frame and reports each finished frame to on_frame. On failure or
-// stop nothing is left behind.
-CaptureOutcome capture_video(const CaptureJob& job, AtomicFile& output,
-                             const std::atomic<bool>& stop,
-                             const std::function<void(int frames_done)>& on_frame,
-                             std::string& error, CaptureTimes* times = nullptr);
+// Reports each finished frame to on_frame. False with a message on failure, and nothing is left
+// behind. An interrupt is the InterruptGuard's (interrupt_cleanup.h): it kills ffmpeg and removes
+// the files from its handler.
+bool capture_video(const CaptureJob& job, AtomicFile& output,
+                   const std::function<void(int frames_done)>& on_frame, std::string& error,
+                   CaptureTimes* times = nullptr);

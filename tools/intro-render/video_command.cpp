@@ -1,21 +1,20 @@
 // intro-render video: the piece, or a range of it, as an MP4 video with the song as its sound.
 #include "synth/sound_buffer.h"
-#include "tools/common/atomic_file.h"
-#include "tools/common/interrupt_cleanup.h"
-#include "tools/common/output_name.h"
-#include "tools/intro-render/command_line.h"
-#include "tools/intro-render/command_report.h"
+#include "tools/intro-render/atomic_file.h"
+#include "tools/intro-render/commands.h"
 #include "tools/intro-render/ffmpeg_process.h"
 #include "tools/intro-render/frame_renderer.h"
+#include "tools/intro-render/interrupt_cleanup.h"
+#include "tools/intro-render/options/command_line.h"
+#include "tools/intro-render/options/command_report.h"
+#include "tools/intro-render/options/decimal_text.h"
+#include "tools/intro-render/options/output_name.h"
+#include "tools/intro-render/options/video_plan.h"
 #include "tools/intro-render/progress_line.h"
 #include "tools/intro-render/song_samples.h"
-#include "tools/intro-render/subcommands.h"
 #include "tools/intro-render/video_capture.h"
-#include "tools/intro-render/video_plan.h"
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -25,58 +24,12 @@ namespace {
 
 constexpr const char* command = "video";
 
-void print_usage() {
-    std::printf(
-        "usage: intro-render video -o OUT.mp4 [--fps N] [--from SECONDS] [--to SECONDS]\n"
-        "                          [--crf N] [--shader FILE]\n"
-        "\n"
-        "Makes a video of the piece: every frame is drawn without a window through the\n"
-        "program's own frame routine at the play position of its moment,\n"
-        "round((from + n / fps) x 44100), and the song's samples of the same range are its\n"
-        "sound, so picture and sound stay in step. The range becomes a whole number of frames\n"
-        "(rounded); the sound lasts exactly as long as they do (silence past the song's end).\n"
-        "The ffmpeg program encodes it: H.264 (yuv420p) and AAC in MP4, which browsers and\n"
-        "players play. The file appears under its name only once it is complete; Ctrl-C stops\n"
-        "the capture and leaves nothing behind.\n"
-        "\n"
-        "  -o, --output FILE  where to write the video (*.mp4; not standard output)\n"
-        "  --fps N            frames per second (default 60; decimals such as 29.97 allowed)\n"
-        "  --from SECONDS     start of the range (default 0)\n"
-        "  --to SECONDS       end of the range, at most %s (default the song's end)\n"
-        "  --crf N            H.264 quality, 0 (best) to 51 (smallest); default 18. Even 0 is\n"
-        "                     not lossless: the colours are stored at quarter resolution\n"
-        "                     (yuv420p, the format browsers play)\n"
-        "  --shader FILE      draw with this fragment shader instead of the built-in one\n"
-        "  -h, --help         show this text\n"
-        "\n"
-        "With Mesa's llvmpipe (no GPU) a frame takes a fraction of a second or more: the whole\n"
-        "piece at 60 fps is 4056 frames.\n",
-        song_end_text().c_str());
-}
-
-// Ignores SIGPIPE while it lives, so that ffmpeg going away becomes a write error.
-class BrokenPipeAsError {
-  public:
-    BrokenPipeAsError() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previous_);
-    }
-    BrokenPipeAsError(const BrokenPipeAsError&) = delete;
-    BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
-    ~BrokenPipeAsError() { sigaction(SIGPIPE, &previous_, nullptr); }
-
-  private:
-    struct sigaction previous_ {};
-};
-
 } // namespace
 
 int run_video(int argc, char** argv) {
     VideoOptions options;
     if (const auto exit_code =
-            read_command_line(command, argc, argv, parse_video_options, print_usage, options)) {
+            read_command_line(command, argc, argv, parse_video_options, video_help, options)) {
         return *exit_code;
     }
     std::string error;
@@ -96,8 +49,7 @@ int run_video(int argc, char** argv) {
     if (job.ffmpeg.empty()) {
         return failure(command, ffmpeg_install_hint());
     }
-    const InterruptGuard interrupts(interrupted_line(command, options.output));
-    const BrokenPipeAsError broken_pipe;
+    const InterruptGuard interrupts(command, options.output);
     // Opened now, so that a path that cannot take the file fails before the long work.
     AtomicFile output;
     if (!output.open(options.output, error)) {
@@ -112,20 +64,21 @@ int run_video(int argc, char** argv) {
         return failure(command, error);
     }
 
-    std::fprintf(stderr, "Capturing %d frames at %g fps from %.3f s (%s) into %s\n",
-                 plan.frame_count, plan.fps(), plan.from,
+    std::fprintf(stderr, "Capturing %s at %s fps from %s s (%s) into %s\n",
+                 counted(plan.frame_count, "frame", "frames").c_str(),
+                 exact_decimal(plan.fps()).c_str(), exact_decimal(plan.from).c_str(),
                  frame_renderer::driver_description().c_str(), options.output.c_str());
     ProgressLine progress(stderr, plan.frame_count, ::isatty(STDERR_FILENO) == 1);
     // An interrupt ends the process from its handler, which removes what the capture left.
-    const std::atomic<bool> not_stopped{false};
-    const CaptureOutcome outcome = capture_video(
-        job, output, not_stopped, [&progress](int done) { progress.update(done); }, error);
+    const bool captured = capture_video(
+        job, output, [&progress](int done) { progress.update(done); }, error);
     progress.finish();
     frame_renderer::close();
-    if (outcome != CaptureOutcome::done) {
+    if (!captured) {
         return failure(command, error);
     }
-    std::fprintf(stderr, "Wrote %s: %d frames, %.3f s of sound.\n", options.output.c_str(),
-                 plan.frame_count, plan.sample_frame_count / static_cast<double>(kSampleRate));
+    std::fprintf(stderr, "Wrote %s: %s, %.3f s of sound.\n", options.output.c_str(),
+                 counted(plan.frame_count, "frame", "frames").c_str(),
+                 plan.sample_frame_count / static_cast<double>(kSampleRate));
     return 0;
 }

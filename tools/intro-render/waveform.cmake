@@ -1,4 +1,4 @@
-# The waveform subcommand and the PNG writer: a picture of the song, drawn in memory, so it
+# The waveform command and the PNG writer: a picture of the song, drawn in memory, so it
 # needs libpng but no OpenGL.
 find_package(PNG)
 if(NOT PNG_FOUND)
@@ -16,7 +16,7 @@ add_library(intro_render_waveform STATIC
 )
 target_include_directories(intro_render_waveform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(intro_render_waveform
-  PUBLIC intro_render_options intro_render_png synth tool_common
+  PUBLIC intro_render_options intro_render_png synth song_analysis intro_render_files
   PRIVATE intro_warnings)
 
 target_link_libraries(intro-render PRIVATE intro_render_waveform)

@@ -348,6 +348,14 @@ void sys_audio_write(WaveHeader& header) {
 
 void sys_audio_reset() {
     log_call("sys_audio_reset");
+    if (the_state.audio_available) {
+        the_state.audio_samples = 0;
+    }
+}
+
+bool sys_audio_loop(std::uint32_t first_frame, std::uint32_t frame_count) {
+    log_call("sys_audio_loop(%u, %u)", first_frame, frame_count);
+    return the_state.audio_available && the_state.audio_loops;
 }
 
 bool sys_audio_position(std::uint32_t& samples) {

@@ -49,6 +49,7 @@ struct State {
 
     bool audio_available = true;
     std::uint32_t audio_samples = 0; // what the device reports as played
+    bool audio_loops = true;         // what sys_audio_loop answers when there is a device
     AudioSource audio_source{};      // as handed to sys_audio_open
 
     // Times reported for paths; a path not listed reports the real file system's time.

@@ -1,6 +1,6 @@
 // Sound through SDL2: the default output device in float32 stereo, fed by a
-// callback that copies from the song buffer as it plays (SDL cannot read memory in place), and
-// the render thread as a detached SDL thread.
+// callback that copies from the song buffer as it plays (SDL cannot read memory in place) and
+// wraps a loop as it copies, and the render thread as a detached SDL thread.
 #include "host/platform/sdl/stream_player.h"
 #include "host/platform/sys.h"
 
@@ -95,6 +95,15 @@ void sys_audio_reset() {
         return;
     }
     player->stop();
+}
+
+// The callback copies from the buffer anyway, so it wraps at the loop's end sample for sample.
+bool sys_audio_loop(std::uint32_t first_frame, std::uint32_t frame_count) {
+    if (device == 0) {
+        return false;
+    }
+    player->set_loop(first_frame, frame_count);
+    return true;
 }
 
 bool sys_audio_position(std::uint32_t& samples) {

@@ -10,6 +10,7 @@
 // Does not support: a background brush (the first swap covers the window at once), display-mode
 // changes in windowed mode (there are none), system commands (SDL keeps the screen saver off).
 #include "host/picture_size.h"
+#include "host/platform/key_latch.h"
 #include "host/platform/message_queue.h"
 #include "host/platform/sys.h"
 
@@ -21,10 +22,8 @@
 
 namespace {
 
-MessageQueue queue;
+KeyLatches latches;
 
-bool escape_pressed = false;
-bool right_button_pressed = false;
 bool gl_4_3 = false;
 int cursor_counter = 0;
 
@@ -35,29 +34,29 @@ void push(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam, vo
     m.wparam = wparam;
     m.lparam = lparam;
     m.time = SDL_GetTicks();
-    queue.push(m);
+    window_messages.push(m);
 }
 
 int virtual_key(SDL_Keycode key) {
     switch (key) {
     case SDLK_ESCAPE:
-        return 0x1B;
+        return kVkEscape;
     case SDLK_LEFT:
-        return 0x25;
+        return kVkLeft;
     case SDLK_UP:
-        return 0x26;
+        return kVkUp;
     case SDLK_RIGHT:
-        return 0x27;
+        return kVkRight;
     case SDLK_DOWN:
-        return 0x28;
+        return kVkDown;
     case SDLK_SPACE:
-        return 0x20;
+        return kVkSpace;
     case SDLK_RETURN:
-        return 0x0D;
+        return kVkReturn;
     case SDLK_BACKSPACE:
-        return 0x08;
+        return kVkBack;
     case SDLK_TAB:
-        return 0x09;
+        return kVkTab;
     default:
         break;
     }
@@ -83,7 +82,7 @@ void translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE) {
-            escape_pressed = true;
+            latches.press(kVkEscape);
         }
         if (const int vk = virtual_key(event.key.keysym.sym)) {
             push(kWmKeyDown, static_cast<std::uintptr_t>(vk), 0, window);
@@ -99,7 +98,7 @@ void translate(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_RIGHT) {
-            right_button_pressed = true;
+            latches.press(kVkRButton);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -210,6 +209,7 @@ void sys_window_deinit(WindowHandles& handles) {
         SDL_DestroyWindow(window);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Reached by a fullscreen build only (see WindowHandles::fullscreen).
     if (handles.fullscreen != 0) {
         sys_restore_display_mode();
         while (sys_show_cursor(true) < 0) {
@@ -223,7 +223,7 @@ void sys_swap_buffers(const WindowHandles& handles) {
 
 bool sys_peek_message(WindowMessage& message) {
     for (;;) {
-        if (queue.pop(message) || queue.take_quit(message)) {
+        if (window_messages.next(message)) {
             return true;
         }
         SDL_Event event;
@@ -232,18 +232,6 @@ bool sys_peek_message(WindowMessage& message) {
         }
         translate(event);
     }
-}
-
-void sys_dispatch_message(const WindowMessage& message) {
-    window_proc(message.window, message.message, message.wparam, message.lparam);
-}
-
-void sys_post_quit_message(int) {
-    queue.post_quit();
-}
-
-std::intptr_t sys_default_window_proc(void*, std::uint32_t, std::uintptr_t, std::intptr_t) {
-    return 0;
 }
 
 void sys_set_window_title(const WindowHandles& handles, const char* text) {
@@ -275,16 +263,13 @@ void sys_cursor_position(std::int32_t& x, std::int32_t& y) {
 }
 
 bool sys_key_down_or_pressed(int virtual_key) {
-    bool down = false;
+    bool held = false;
     if (virtual_key == kVkEscape) {
-        down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0 || escape_pressed;
-        escape_pressed = false;
+        held = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
     } else if (virtual_key == kVkRButton) {
-        down = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0 ||
-               right_button_pressed;
-        right_button_pressed = false;
+        held = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
     }
-    return down;
+    return latches.down_or_pressed(virtual_key, held);
 }
 
 GlProc sys_gl_proc_address(const char* name) {

@@ -1,5 +1,7 @@
 #include "host/platform/sdl/stream_player.h"
 
+#include "host/platform/sys.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,6 +32,28 @@ void StreamPlayer::start(std::uint32_t first_frame, std::uint32_t frame_count,
 void StreamPlayer::stop() {
     const std::lock_guard lock(mutex_);
     playing_ = false;
+    // A stopped device has played nothing of a next region.
+    handed_ = 0;
+    anchored_ = false;
+    last_reported_ = 0;
+}
+
+void StreamPlayer::set_loop(std::uint32_t loop_first, std::uint32_t loop_count) {
+    const std::lock_guard lock(mutex_);
+    loop_first_ = std::min(loop_first, total_frames_);
+    loop_count_ = std::min(loop_count, total_frames_ - loop_first_);
+}
+
+bool StreamPlayer::region_ended() const {
+    return loop_count_ == 0 && handed_ >= frame_count_;
+}
+
+void StreamPlayer::copy_published(float* out, std::uint32_t from, std::uint32_t count) const {
+    // Only frames the renderer has published; what it has not reached yet plays as silence.
+    const std::uint32_t rendered = std::min(progress_(), total_frames_);
+    const std::uint32_t ready = rendered > from ? std::min(count, rendered - from) : 0;
+    std::memcpy(out, buffer_ + 2 * std::size_t{from}, 2 * sizeof(float) * ready);
+    std::memset(out + 2 * std::size_t{ready}, 0, 2 * sizeof(float) * (count - ready));
 }
 
 void StreamPlayer::fill(float* out, std::uint32_t frames, std::int64_t now_ns) {
@@ -38,19 +62,21 @@ void StreamPlayer::fill(float* out, std::uint32_t frames, std::int64_t now_ns) {
     if (playing_) {
         // Once the whole region is handed over the device only plays out its tail: the clock
         // runs on to the end and stands there.
-        if (handed_ < frame_count_) {
+        if (!region_ended()) {
             steer_clock(now_ns);
         }
-        const std::uint32_t region_left = frame_count_ - handed_;
-        const std::uint32_t take = std::min(frames, region_left);
-        const std::uint32_t from = first_frame_ + handed_;
-        // Only frames the renderer has published; what it has not reached yet plays as silence.
-        const std::uint32_t rendered = std::min(progress_(), total_frames_);
-        const std::uint32_t ready = rendered > from ? std::min(take, rendered - from) : 0;
-        std::memcpy(out, buffer_ + 2 * std::size_t{from}, 2 * sizeof(float) * ready);
-        std::memset(out + 2 * std::size_t{ready}, 0, 2 * sizeof(float) * (take - ready));
-        copied = take;
-        handed_ += take;
+        // In runs that end where the loop wraps or the region ends.
+        while (copied < frames && !region_ended()) {
+            const std::int64_t straight = std::int64_t{first_frame_} + handed_;
+            const auto from =
+                static_cast<std::uint32_t>(loop_frame(straight, loop_first_, loop_count_));
+            const std::uint32_t run =
+                loop_count_ > 0 ? loop_first_ + loop_count_ - from : frame_count_ - handed_;
+            const std::uint32_t take = std::min(frames - copied, run);
+            copy_published(out + 2 * std::size_t{copied}, from, take);
+            copied += take;
+            handed_ += take;
+        }
     }
     std::memset(out + 2 * std::size_t{copied}, 0, 2 * sizeof(float) * (frames - copied));
 }

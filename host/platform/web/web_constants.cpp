@@ -14,14 +14,6 @@
 
 namespace {
 
-// The Win32 codes of the keys every backend translates although the host acts on none of them.
-constexpr int kVkBack = 0x08;
-constexpr int kVkTab = 0x09;
-constexpr int kVkReturn = 0x0D;
-constexpr int kVkSpace = 0x20;
-constexpr int kVkUp = 0x26;
-constexpr int kVkDown = 0x28;
-
 struct Constant {
     const char* name;
     std::int64_t value;

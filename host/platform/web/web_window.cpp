@@ -10,6 +10,7 @@
 // Does not support: resizing the drawing buffer (it stays 640 x 420 whatever the CSS size), a
 // cursor to hide, display modes, system commands, a close message (a tab just goes away).
 #include "host/frame_inputs.h"
+#include "host/platform/key_latch.h"
 #include "host/platform/message_queue.h"
 #include "host/platform/sys.h"
 
@@ -18,10 +19,8 @@
 
 namespace {
 
-MessageQueue queue;
+KeyLatches latches;
 
-bool escape_latched = false;
-bool right_button_latched = false;
 std::int32_t cursor_x = kMouseOriginX;
 std::int32_t cursor_y = kMouseOriginY;
 int cursor_counter = 0;
@@ -51,16 +50,12 @@ EMSCRIPTEN_KEEPALIVE void web_post_message(std::uint32_t message, std::uint32_t 
     m.message = message;
     m.wparam = wparam;
     m.lparam = lparam;
-    queue.push(m);
+    window_messages.push(m);
 }
 
 // A press of Escape or the right button, remembered until the next query for it.
 EMSCRIPTEN_KEEPALIVE void web_latch_key(int virtual_key) {
-    if (virtual_key == kVkEscape) {
-        escape_latched = true;
-    } else if (virtual_key == kVkRButton) {
-        right_button_latched = true;
-    }
+    latches.press(virtual_key);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_set_cursor(std::int32_t x, std::int32_t y) {
@@ -94,19 +89,7 @@ void sys_window_deinit(WindowHandles& handles) {
 void sys_swap_buffers(const WindowHandles&) {}
 
 bool sys_peek_message(WindowMessage& message) {
-    return queue.take_quit(message) || queue.pop(message);
-}
-
-void sys_dispatch_message(const WindowMessage& message) {
-    window_proc(message.window, message.message, message.wparam, message.lparam);
-}
-
-void sys_post_quit_message(int) {
-    queue.post_quit();
-}
-
-std::intptr_t sys_default_window_proc(void*, std::uint32_t, std::uintptr_t, std::intptr_t) {
-    return 0;
+    return window_messages.next(message);
 }
 
 void sys_set_window_title(const WindowHandles&, const char* text) {
@@ -130,12 +113,5 @@ void sys_cursor_position(std::int32_t& x, std::int32_t& y) {
 }
 
 bool sys_key_down_or_pressed(int virtual_key) {
-    bool* latch = virtual_key == kVkEscape    ? &escape_latched
-                  : virtual_key == kVkRButton ? &right_button_latched
-                                              : nullptr;
-    const bool pressed = latch != nullptr && *latch;
-    if (latch != nullptr) {
-        *latch = false;
-    }
-    return pressed || page_key_held(virtual_key) != 0;
+    return latches.down_or_pressed(virtual_key, page_key_held(virtual_key) != 0);
 }

@@ -1,5 +1,6 @@
 // Win32 backend: the render thread and wave-out playback of the song buffer in place. One device
 // header serves the whole song; a seek reuses it, still prepared, with a new start and length.
+// It does not loop a passage by itself (sys_audio_loop answers false).
 #include "host/platform/sys.h"
 #include "host/platform/win32/win32_headers.h"
 
@@ -60,8 +61,15 @@ void sys_audio_write(WaveHeader& header) {
     waveOutWrite(wave_out, &device_header, sizeof(device_header));
 }
 
+// Also sets the position to zero, where it stays until the next write plays.
 void sys_audio_reset() {
     waveOutReset(wave_out);
+}
+
+// A header's own loop (dwLoops) repeats the whole header, which runs from the start of playback
+// to the song's end, not a passage inside it: the host restarts playback at the loop instead.
+bool sys_audio_loop(std::uint32_t, std::uint32_t) {
+    return false;
 }
 
 bool sys_audio_position(std::uint32_t& samples) {

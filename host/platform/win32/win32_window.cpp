@@ -126,6 +126,7 @@ void sys_window_deinit(WindowHandles& handles) {
         DestroyWindow(window_of(handles));
     }
     UnregisterClassA(handles.class_name, instance_of(handles));
+    // Reached by a fullscreen build only (see WindowHandles::fullscreen).
     if (handles.fullscreen != 0) {
         ChangeDisplaySettingsA(nullptr, 0);
         while (ShowCursor(TRUE) < 0) {
