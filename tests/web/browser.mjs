@@ -43,6 +43,8 @@ export const SWIFTSHADER = ['--use-angle=swiftshader', '--enable-unsafe-swiftsha
 export const LLVMPIPE = ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
 
 const VIEWPORT = { width: 1400, height: 1000 };
+// A browser's first start on a machine busy building can take longer than puppeteer's 30 s.
+const LAUNCH_TIMEOUT_MS = 120000;
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -223,6 +225,7 @@ async function launchChromium({ work, gl, extraFlags, viewport }) {
     headless: true,
     args: [...FLAGS, ...gl, `--user-data-dir=${join(work, 'profile')}`, ...extraFlags],
     defaultViewport: viewport,
+    timeout: LAUNCH_TIMEOUT_MS,
   });
   const page = await browser.newPage();
   const operations = puppeteerOperations(browser, page);
@@ -253,6 +256,7 @@ async function launchFirefox({ work, env, viewport }) {
     userDataDir: join(work, 'profile'),
     env,
     defaultViewport: viewport,
+    timeout: LAUNCH_TIMEOUT_MS,
     protocolTimeout: 120000,
   });
   const pages = await browser.pages();
