@@ -46,7 +46,8 @@ async function sendFile(response, path, head) {
 }
 
 // Resolves once the server listens; `url` is the page's address.
-// `types` and `missing` (file names) let tests serve a broken site.
+// `types`, `missing` and `stalled` (file names: never found, never answered) let tests serve a
+// broken site.
 export function serveWeb({
   siteDir,
   shaderFile,
@@ -54,6 +55,7 @@ export function serveWeb({
   host = '127.0.0.1',
   types = {},
   missing = [],
+  stalled = [],
 }) {
   const site = resolve(siteDir);
   const server = createServer(async (request, response) => {
@@ -75,6 +77,7 @@ export function serveWeb({
         notFound(response);
         return;
       }
+      if (stalled.includes(basename(file))) return; // until the server closes
       const type = types[extname(file)];
       if (type) {
         const original = response.writeHead.bind(response);

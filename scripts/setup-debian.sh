@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need (clang and its
-# runtime serve the fuzz targets; dpkg-dev and lintian the release packages).
+# runtime serve the fuzz targets; Chromium, Firefox ESR, WebKitGTK's WebDriver, PulseAudio and
+# GStreamer's sinks the browser tests; dpkg-dev and lintian the release packages).
 #   scripts/setup-debian.sh [MORE PACKAGES]
 # Idempotent: asks apt only for what is missing, so a ready machine pays nothing.
 set -euo pipefail
@@ -17,6 +18,8 @@ packages=(
   libx11-dev xvfb xauth xdotool x11-utils imagemagick
   ffmpeg
   emscripten chromium
+  firefox-esr webkit2gtk-driver pulseaudio
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   clang libclang-rt-14-dev llvm
   dpkg-dev lintian
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the piece for the browser and serves it: installs what is missing (Debian's emscripten
-# and Chromium, Node.js, the Node packages of the browser tests with npm ci), builds
-# build-web/site/ with Emscripten, and serves it at http://127.0.0.1:PORT/site/ with this
+# Builds the piece for the browser and serves it: installs what is missing (Debian's emscripten,
+# the browsers the tests drive, Node.js, the Node packages of the browser tests with npm ci),
+# builds build-web/site/ with Emscripten, and serves it at http://127.0.0.1:PORT/site/ with this
 # repository's shader.glsl reachable from the page as ../shader.glsl (saved, it reloads).
 #
 #   scripts/web.sh [--port N]       build, then serve until Ctrl+C (port 8000 by default)

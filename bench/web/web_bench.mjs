@@ -1,16 +1,19 @@
 // The browser build against the native one, run by hand after scripts/web.sh --build-only and a
 // native build of intro-render:
 //
-//   node bench/web/web_bench.mjs [--render PATH/intro-render] [--frames N] [--gl llvmpipe|swiftshader]
+//   node bench/web/web_bench.mjs [--engine chromium|firefox|webkit] [--render PATH/intro-render]
+//                                [--frames N] [--gl llvmpipe|swiftshader]
 //
 // Prints the song's render time in the browser's synth worker and natively (intro-render wav,
 // which adds writing the WAV file), their ratio (the goal is 2.0 at most), and the milliseconds
-// per frame of the three passes in the browser at a moment of the last shot.
+// per frame of the three passes in the browser at a moment of the last shot. Firefox and WebKitGTK
+// run in a window on an Xvfb display of their own (tests/web/browser.mjs); --gl is Chromium's.
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { LLVMPIPE, SWIFTSHADER, loadPiece, openSite, repo } from '../../tests/web/browser.mjs';
 
 const options = {
+  engine: 'chromium',
   render: join(repo, 'build/tools/intro-render/intro-render'),
   frames: 20,
   gl: 'llvmpipe',
@@ -21,23 +24,26 @@ for (let i = 0; i < args.length; i++) {
   if (!(name in options) || i + 1 >= args.length) {
     console.error(
       `web_bench: unknown or incomplete argument '${args[i]}'\n` +
-        'usage: node bench/web/web_bench.mjs [--render PATH] [--frames N] ' +
-        '[--gl llvmpipe|swiftshader]',
+        'usage: node bench/web/web_bench.mjs [--engine chromium|firefox|webkit] ' +
+        '[--render PATH] [--frames N] [--gl llvmpipe|swiftshader]',
     );
     process.exit(2);
   }
   options[name] = args[++i];
 }
 
-const site = await openSite({ gl: options.gl === 'swiftshader' ? SWIFTSHADER : LLVMPIPE });
+const site = await openSite({
+  engine: options.engine,
+  gl: options.gl === 'swiftshader' ? SWIFTSHADER : LLVMPIPE,
+});
 try {
   const started = process.hrtime.bigint();
   execFileSync(options.render, ['wav', join(site.work, 'song.wav')]);
   const nativeMs = Number(process.hrtime.bigint() - started) / 1e6;
 
   // The worker alone, on the site's origin, so that no frame competes with it for the CPU.
-  await site.page.goto(new URL('blank', site.url).href);
-  const browserMs = await site.page.evaluate(
+  await site.goto(new URL('blank', site.url).href);
+  const browserMs = await site.evaluate(
     () =>
       new Promise((resolve, reject) => {
         const worker = new Worker('synth_worker.js');
@@ -57,8 +63,8 @@ try {
   );
 
   await loadPiece(site);
-  await site.page.evaluate(() => window.introTest.songRendered());
-  const frameMs = await site.page.evaluate(async (count) => {
+  await site.evaluate(() => window.introTest.songRendered());
+  const frameMs = await site.evaluate(async (count) => {
     window.introTest.holdClock(31 * 44100);
     await window.introTest.capture(); // the program and the texture exist from here on
     const before = performance.now();
@@ -66,7 +72,8 @@ try {
     await window.introTest.capture(); // reading back waits for the GL to finish
     return (performance.now() - before) / count;
   }, Number(options.frames));
-  console.log(`frame (3 passes, 640 x 420, ${options.gl}): ${frameMs.toFixed(1)} ms`);
+  const gl = options.engine === 'chromium' ? options.gl : 'llvmpipe';
+  console.log(`frame in ${options.engine} (3 passes, 640 x 420, ${gl}): ${frameMs.toFixed(1)} ms`);
 } finally {
   await site.close();
 }

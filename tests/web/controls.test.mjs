@@ -1,8 +1,10 @@
-// Keys and the clock in the browser: a gesture starts the piece, the running clock follows the
-// sound, ArrowRight seeks with the desktop's arithmetic and console line, Escape ends the piece.
+// Keys and the clock in the browser: the page reaches its first frame without waiting on the
+// audio device, a gesture starts the sound, the running clock follows it (monotonic, at the pace
+// of real time), ArrowRight seeks with the desktop's arithmetic and console line, Escape ends the
+// piece. Frames are drawn with a cheap shader: the clock is what is tested, not the picture.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { consoleLines, loadPiece, openSite } from './browser.mjs';
+import { CHEAP_SHADER, buildText, consoleLines, loadPiece, openSite, sleep } from './browser.mjs';
 
 let site;
 
@@ -12,110 +14,116 @@ before(async () => {
 });
 after(() => site.close());
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// The statistics line as the page shows it (the document title collapses its spaces).
-const title = () => site.page.$eval('#stats', (stats) => stats.textContent);
-const frameTime = (text) => Number(/TIME: ([0-9.]+)/.exec(text)[1]);
-const frameCount = (text) => Number(/FRAME: ([0-9]+)/.exec(text)[1]);
-
-async function nextFrameTitle() {
-  const before = frameCount(await title());
-  await site.page.waitForFunction(
-    (count) => Number(/FRAME: ([0-9]+)/.exec(document.title)?.[1] ?? 0) > count,
-    { timeout: 20000 },
-    before,
-  );
-  return title();
-}
-
 test('the page waits for a gesture, showing the first frame', async () => {
-  assert.equal(
-    await site.page.$eval('#overlay', (o) => o.textContent),
-    'Click or press a key to start',
+  assert.equal(await site.text('#overlay'), 'Click or press a key to start');
+  assert.match((await site.stats()).text, /^TIME: 0\.00   FRAME: 1   FPS: 0\.00 \/ inf, 1000\.00$/);
+  assert.match(await site.evaluate(() => document.title), /^TIME: 0\.00 FRAME: 1 FPS: /);
+  assert.equal(await site.evaluate(() => window.introTest.clockFrames()), 0);
+});
+
+test('once started, the sound runs and the clock follows it, never backwards', async () => {
+  await buildText(site, CHEAP_SHADER);
+  await site.press('Space');
+  const sound = await site.waitFor(
+    () => window.introTest.sound().mode !== 'waiting' && window.introTest.sound(),
+    { timeout: 10000 },
   );
-  assert.match(await title(), /^TIME: 0\.00   FRAME: 1   FPS: 0\.00 \/ inf, 1000\.00$/);
-  assert.match(await site.page.title(), /^TIME: 0\.00 FRAME: 1 FPS: /);
-});
-
-test('once started, the clock runs with the sound, never backwards', async () => {
-  await site.page.keyboard.press('Space');
-  const samples = [];
-  const started = Date.now();
-  while (Date.now() - started < 1500) {
-    samples.push(await site.page.evaluate(() => window.introTest.clockFrames()));
-    await sleep(50);
+  assert.equal(sound.mode, 'sound', 'the sound did not start');
+  await site.waitFor(() => window.introTest.clockFrames() > 4410, { timeout: 10000 });
+  // Read in the page at every animation frame for 1.5 s.
+  const samples = await site.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const samples = [];
+        const started = performance.now();
+        const sample = () => {
+          const now = performance.now();
+          samples.push([now, window.introTest.clockFrames()]);
+          if (now - started < 1500) requestAnimationFrame(sample);
+          else resolve(samples);
+        };
+        requestAnimationFrame(sample);
+      }),
+  );
+  // Monotonic, and at the pace of real time, with room for an output that falls behind on a
+  // busy machine. (How evenly it moves between the engines' steps of currentTime is checked in
+  // audio_clock.test.mjs, on those steps as measured: here it would measure the machine's load.)
+  for (let i = 1; i < samples.length; i++) {
+    assert.ok(samples[i][1] >= samples[i - 1][1], `the clock ran back at sample ${i}`);
   }
-  for (let i = 1; i < samples.length; i++) assert.ok(samples[i] >= samples[i - 1]);
-  const heard = (samples.at(-1) - samples[0]) / 44100;
-  assert.ok(heard > 0.7 && heard < 1.7, `the clock moved ${heard} s in 1.5 s`);
+  const heard = (samples.at(-1)[1] - samples[0][1]) / 44100;
+  const elapsed = (samples.at(-1)[0] - samples[0][0]) / 1000;
+  assert.ok(
+    heard > 0.5 * elapsed && heard < elapsed + 0.15,
+    `the clock moved ${heard} s in ${elapsed} s`,
+  );
+  console.log(`clock source: ${(await site.evaluate(() => window.introTest.sound())).source}`);
 });
 
-test('ArrowRight prints the last offset and moves the clock by one second', async () => {
+test('ArrowRight prints the last offset and moves the held clock by one second', async () => {
   // Held, the clock moves by exactly what the seek adds.
-  await site.page.evaluate(() => window.introTest.holdClock(3 * 44100));
-  assert.equal(frameTime(await nextFrameTitle()), 3);
-  await site.page.keyboard.press('ArrowRight');
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 4);
-  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  await site.evaluate(() => window.introTest.holdClock(3 * 44100));
+  assert.equal((await site.nextFrames(2)).time, 3);
+  await site.press('ArrowRight');
+  assert.equal((await site.nextFrames(2)).time, 4);
+  const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(lines.includes('last offset 0'), lines.join('\n'));
 });
 
 test("the characters ' and % seek forward and back like the arrows", async () => {
-  await site.page.keyboard.type("'");
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 5);
-  await site.page.keyboard.type('%');
-  await nextFrameTitle();
-  assert.equal(frameTime(await nextFrameTitle()), 4);
-  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  await site.type("'");
+  assert.equal((await site.nextFrames(2)).time, 5);
+  await site.type('%');
+  assert.equal((await site.nextFrames(2)).time, 4);
+  const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(lines.includes(`last offset ${2 * 4 * 44100}`), lines.join('\n'));
-  await site.page.evaluate(() => window.introTest.holdClock(-1));
+  await site.evaluate(() => window.introTest.holdClock(-1));
+});
+
+test('a seek moves the running clock by one second', async () => {
+  const [timeBefore, wallBefore] = [(await site.nextFrames()).time, Date.now()];
+  await site.press('ArrowRight');
+  const [timeAfter, wallAfter] = [(await site.nextFrames(2)).time, Date.now()];
+  const moved = timeAfter - timeBefore - (wallAfter - wallBefore) / 1000;
+  assert.ok(Math.abs(moved - 1) < 0.35, `the seek moved the clock ${moved} s`);
 });
 
 test('Escape ends the piece and the page offers to start again', async () => {
-  await site.page.keyboard.press('Escape');
-  await site.page.waitForFunction(() => window.introTest.state().ended, { timeout: 20000 });
-  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  await site.press('Escape');
+  await site.waitFor(() => window.introTest.state().ended, { timeout: 30000 });
+  const lines = (await consoleLines(site)).map((line) => line.text);
   assert.equal(lines.at(-1), 'dbg_deinit done!');
-  assert.match(await site.page.$eval('#overlay', (o) => o.textContent), /Start again/);
-  const frames = frameCount(await title());
+  assert.match(await site.text('#overlay'), /Start again/);
+  const { frame } = await site.stats();
   await sleep(1000);
-  assert.equal(frameCount(await title()), frames, 'frames went on after Escape');
-  assert.equal(await site.page.evaluate(() => window.introTest.audioState()), 'closed');
-  await Promise.all([site.page.waitForNavigation(), site.page.click('#overlay button')]);
-  await site.page.waitForFunction(() => window.introTest.state().loaded, { timeout: 60000 });
-  assert.equal(
-    await site.page.$eval('#overlay', (o) => o.textContent),
-    'Click or press a key to start',
+  assert.equal((await site.stats()).frame, frame, 'frames went on after Escape');
+  assert.equal(await site.evaluate(() => window.introTest.audioState()), 'closed');
+  await site.evaluate(() => {
+    window.beforeStartAgain = true;
+  });
+  await site.click('#overlay button');
+  await site.waitFor(
+    () => !window.beforeStartAgain && window.introTest && window.introTest.state().loaded,
+    { timeout: 120000 },
   );
+  assert.equal(await site.text('#overlay'), 'Click or press a key to start');
 });
 
 test('at the end of the song the clock stands still', async () => {
-  const other = await openSite();
-  try {
-    await loadPiece(other, '#t=67.5');
-    await other.page.click('#overlay');
-    const regionFrames = 2981120 - 67.5 * 44100;
-    await other.page.waitForFunction(
-      (end) => window.introTest.clockFrames() === end,
-      { timeout: 20000 },
-      regionFrames,
-    );
-    await sleep(500);
-    assert.equal(await other.page.evaluate(() => window.introTest.clockFrames()), regionFrames);
-  } finally {
-    await other.close();
-  }
+  await loadPiece(site, '#t=67.5');
+  await buildText(site, CHEAP_SHADER);
+  await site.click('#overlay');
+  const regionFrames = 2981120 - 67.5 * 44100;
+  await site.waitFor(
+    (end) => window.introTest.clockFrames() === end,
+    { timeout: 30000 },
+    regionFrames,
+  );
+  await sleep(500);
+  assert.equal(await site.evaluate(() => window.introTest.clockFrames()), regionFrames);
 });
 
 test('a link with #t=12.5 starts the piece there', async () => {
-  const other = await openSite();
-  try {
-    await loadPiece(other, '#t=12.5');
-    const stats = await other.page.$eval('#stats', (element) => element.textContent);
-    assert.match(stats, /^TIME: 12\.50   FRAME: 1 /);
-  } finally {
-    await other.close();
-  }
+  await loadPiece(site, '#t=12.5');
+  assert.match((await site.stats()).text, /^TIME: 12\.50   FRAME: 1 /);
 });

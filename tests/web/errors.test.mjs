@@ -57,6 +57,21 @@ test('a .wasm served with the wrong type is reported and the piece still starts'
     );
   }));
 
+test('a file the server never sends is named after 15 s, and the page waits on', () =>
+  withSite({ stalled: ['intro.wasm'] }, async (site) => {
+    await site.goto(site.url);
+    const overlay = await site.waitFor(
+      () => {
+        const text = document.getElementById('overlay').textContent;
+        return text.includes('still waiting') && text;
+      },
+      { timeout: 30000 },
+    );
+    assert.match(overlay, /still waiting for the program \(intro\.js, intro\.wasm\) after 15 s/);
+    const lines = (await site.consoleLines()).map((line) => line.text);
+    assert.ok(lines.some((line) => /^Still loading after 15 s: the program/.test(line)));
+  }));
+
 test('opened as a file, the page says to serve it over HTTP and how', () =>
   withSite({}, async (site) => {
     await site.page.goto(pathToFileURL(join(siteDir, 'index.html')).href);

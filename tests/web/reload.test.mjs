@@ -2,10 +2,10 @@
 // with the desktop's rules and messages, and the editor's Ctrl+Enter builds its text through the
 // same checks. A broken text prints its log with line numbers and keeps the picture.
 import assert from 'node:assert/strict';
-import { readFile, utimes, writeFile } from 'node:fs/promises';
+import { readFile, rename, utimes, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { consoleLines, loadPiece, openSite, repo } from './browser.mjs';
+import { MOUSE_SHADER, consoleLines, loadPiece, openSite, repo } from './browser.mjs';
 
 const solid = (r, g, b) => `#version 430 compatibility
 layout(location = 1) uniform ivec2 uU;
@@ -30,18 +30,21 @@ before(async () => {
   mtime = Math.floor(Date.now() / 1000);
   await utimes(site.shaderFile, mtime, mtime);
   await loadPiece(site);
-  await site.page.click('#overlay');
+  await site.click('#overlay');
 });
 after(() => site.close());
 
+// Saved at once, as an editor that renames does, so that a poll never reads half a file.
 async function save(text) {
   mtime += 10;
-  await writeFile(site.shaderFile, text);
-  await utimes(site.shaderFile, mtime, mtime);
+  const saving = `${site.shaderFile}.saving`;
+  await writeFile(saving, text);
+  await utimes(saving, mtime, mtime);
+  await rename(saving, site.shaderFile);
 }
 
 async function waitForLine(text, timeout = 30000) {
-  await site.page.waitForFunction(
+  await site.waitFor(
     (wanted) => window.introTest.consoleLines().some((line) => line.text === wanted),
     { timeout },
     text,
@@ -50,97 +53,75 @@ async function waitForLine(text, timeout = 30000) {
 
 // Puts the text in the editor, as typing does, and presses Ctrl+Enter there.
 async function buildInEditor(text) {
-  await site.page.$eval(
-    '#editor',
-    (editor, value) => {
-      editor.value = value;
-      editor.dispatchEvent(new Event('input'));
-    },
-    text,
-  );
-  await site.page.focus('#editor');
-  await site.page.keyboard.down('Control');
-  await site.page.keyboard.press('Enter');
-  await site.page.keyboard.up('Control');
-}
-
-// The centre pixel of the next frame.
-async function centre() {
-  return site.page.evaluate(async () => {
-    const pixels = await window.introTest.capture();
-    const i = (210 * 640 + 320) * 4;
-    return [pixels[i], pixels[i + 1], pixels[i + 2]];
-  });
+  await site.evaluate((value) => {
+    const editor = document.getElementById('editor');
+    editor.value = value;
+    editor.dispatchEvent(new Event('input'));
+    editor.focus();
+  }, text);
+  await site.pressWith('Control', 'Enter');
 }
 
 test('a file present at start-up is not loaded', async () => {
-  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(!lines.includes('hotreload updated'), lines.join('\n'));
 });
 
 test('a red shader saved to ../shader.glsl turns the picture red', async () => {
   await save(solid(1, 0, 0));
   await waitForLine('Loaded shader from "../shader.glsl"');
-  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(lines.includes('hotreload updated'));
-  assert.deepEqual(await centre(), [255, 0, 0]);
+  assert.deepEqual(await site.centre(), [255, 0, 0]);
 });
 
 test('a broken file prints its log and keeps the picture', async () => {
   await save(BROKEN);
   await waitForLine('ERROR: CheckProgram: failed to link ../shader.glsl!');
-  const errors = (await consoleLines(site.page)).filter((line) => line.error);
+  const errors = (await consoleLines(site)).filter((line) => line.error);
   assert.ok(
     errors.some((line) => /0:4\b.*not_declared/.test(line.text)),
     errors.map((line) => line.text).join('\n'),
   );
-  assert.deepEqual(await centre(), [255, 0, 0]);
+  assert.deepEqual(await site.centre(), [255, 0, 0]);
 });
 
 test('Ctrl+Enter in the editor builds and installs its text', async () => {
   await buildInEditor(solid(0, 1, 0));
   await waitForLine('Loaded shader from "editor.glsl"');
-  assert.deepEqual(await centre(), [0, 255, 0]);
-  assert.equal(
-    await site.page.$eval('#editor-status', (status) => status.textContent),
-    'Built and installed.',
-  );
+  assert.deepEqual(await site.centre(), [0, 255, 0]);
+  assert.equal(await site.text('#editor-status'), 'Built and installed.');
 });
 
 test('a broken editor text shows its errors with line numbers and keeps the picture', async () => {
   await buildInEditor(BROKEN);
   await waitForLine('ERROR: CheckProgram: failed to link editor.glsl!');
-  const errors = (await consoleLines(site.page)).filter((line) => line.error);
+  const errors = (await consoleLines(site)).filter((line) => line.error);
   assert.ok(errors.some((line) => /0:4\b.*not_declared/.test(line.text)));
-  assert.deepEqual(await centre(), [0, 255, 0]);
+  assert.deepEqual(await site.centre(), [0, 255, 0]);
   // Typing in the editor is not the piece's input: no seek happened.
-  const lines = (await consoleLines(site.page)).map((line) => line.text);
+  const lines = (await consoleLines(site)).map((line) => line.text);
   assert.ok(!lines.some((line) => line.startsWith('last offset')));
 });
 
 test('the mouse reaches location 0: position from the canvas centre and the right button', async () => {
-  const mouseShader = `#version 430 compatibility
-layout(location = 0) uniform vec3 mouse;
-layout(location = 1) uniform ivec2 uU;
-void main() {
-    gl_FragColor = vec4(0.5 + mouse.x, 0.5 + mouse.y, mouse.z, 1.0);
-}
-`;
-  await buildInEditor(mouseShader);
-  const box = await site.page.$eval('#canvas', (canvas) => {
-    const { left, top, width, height } = canvas.getBoundingClientRect();
-    return { left, top, width, height };
-  });
+  await buildInEditor(MOUSE_SHADER);
   // A quarter of the canvas right of and above its centre: (+0.25, -0.25) whatever its CSS size.
-  await site.page.mouse.move(box.left + box.width * 0.75, box.top + box.height * 0.25);
-  await centre();
-  const [red, green, blue] = await centre();
+  await site.mouseMove(...(await site.canvasPoint(0.75, 0.25)));
+  await site.centre();
+  const [red, green, blue] = await site.centre();
   assert.ok(
     Math.abs(red - 0.75 * 255) <= 2 && Math.abs(green - 0.25 * 255) <= 2 && blue === 0,
     `mouse colour ${red}, ${green}, ${blue}`,
   );
-  await site.page.mouse.down({ button: 'right' });
-  await centre();
-  assert.equal((await centre())[2], 255, 'the right button held');
-  await site.page.mouse.up({ button: 'right' });
+  await site.mouseDown('right');
+  await site.centre();
+  assert.equal((await site.centre())[2], 255, 'the right button held');
+  await site.mouseUp('right');
+  // WebKitGTK's WebDriver releases the right button as the left one, and its events keep the
+  // right one down; a real mouse's release is seen there as everywhere.
+  if (site.engine !== 'webkit') {
+    await site.centre();
+    assert.equal((await site.centre())[2], 0, 'the right button released');
+  }
 });

@@ -1,5 +1,6 @@
 // The page's view of "../shader.glsl": the modification time from Last-Modified or, failing
-// that, from a changed ETag; a vanished file reported once; one request at a time.
+// that, from a changed ETag; a vanished file reported once; one request at a time, and none that
+// waits forever.
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
@@ -9,24 +10,33 @@ let server;
 let url;
 let reply = { status: 200, headers: {}, body: '' };
 let requests = 0;
+const hanging = []; // responses a hanging server never sends
 
 before(async () => {
   server = createServer((request, response) => {
     requests++;
+    if (reply.hang) {
+      hanging.push(response);
+      return;
+    }
     response.writeHead(reply.status, reply.headers);
     response.end(reply.body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   url = `http://127.0.0.1:${server.address().port}/shader.glsl`;
 });
-after(() => new Promise((resolve) => server.close(resolve)));
+after(() => {
+  for (const response of hanging) response.destroy();
+  return new Promise((resolve) => server.close(resolve));
+});
 
-function recorder() {
+function recorder(timeoutMs) {
   const seen = [];
   const poll = new ShaderPoll(
     url,
     (bytes, mtime) => seen.push({ text: Buffer.from(bytes).toString(), mtime }),
     () => seen.push('missing'),
+    timeoutMs,
   );
   return { poll, seen };
 }
@@ -73,4 +83,18 @@ test('one request at a time, and none after stop', async () => {
   poll.tick(1e12);
   await new Promise((resolve) => setTimeout(resolve, 50));
   assert.equal(requests - before, 1);
+});
+
+test('a server that does not answer is given up after the time limit; the next poll works', async () => {
+  const { poll, seen } = recorder(200);
+  reply = { hang: true };
+  const started = Date.now();
+  await poll.pollOnce();
+  assert.ok(Date.now() - started < 2000, 'the request waited past its time limit');
+  reply = { status: 200, headers: { ETag: '"z"' }, body: 'z' };
+  await poll.pollOnce();
+  assert.deepEqual(
+    seen.map((s) => s.text),
+    ['z'],
+  );
 });

@@ -2,7 +2,7 @@
 // what the audio worklet plays at a point are the song's frames there.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { loadPiece, openSite } from './browser.mjs';
+import { CHEAP_SHADER, buildText, loadPiece, openSite } from './browser.mjs';
 import { nativeSong, nativeSongHash } from './native.mjs';
 
 let site;
@@ -16,20 +16,25 @@ before(async () => {
 after(() => site.close());
 
 test('the song rendered in the browser equals the native song bit for bit', async () => {
-  const rendered = await site.page.evaluate(() => window.introTest.songRendered());
+  const rendered = await site.evaluate(() => window.introTest.songRendered());
   assert.equal(rendered.hash, nativeSongHash());
 });
 
 test('the worklet plays the song frames at its position, silence only before the start', async () => {
-  await site.page.evaluate(() => window.introTest.songRendered());
-  await site.page.click('#overlay');
+  await site.evaluate(() => window.introTest.songRendered());
+  await buildText(site, CHEAP_SHADER); // the frames leave the sound the processor's time
+  await site.click('#overlay');
+  const mode = await site.waitFor(
+    () => window.introTest.sound().mode !== 'waiting' && window.introTest.sound().mode,
+  );
+  assert.equal(mode, 'sound', 'the sound did not start');
   const samples = new Float32Array(
     song.buffer.slice(song.byteOffset, song.byteOffset + song.length),
   );
   // A few blocks, so that one of them is past the song's silent opening.
   let audible = false;
   for (let i = 0; i < 40 && !audible; i++) {
-    const tap = await site.page.evaluate(async () => {
+    const tap = await site.evaluate(async () => {
       const block = await window.introTest.tap();
       return { songFrame: block.songFrame, left: [...block.left], right: [...block.right] };
     });

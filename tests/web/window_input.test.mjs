@@ -1,7 +1,7 @@
 // The page's input as the program receives it (web_window.js, with the constants the build
 // generates): keys as the Win32 virtual-key codes and characters a desktop backend sends, the
-// latched keys, and the cursor in picture pixels around the mouse origin whatever the canvas's
-// size. Fake events and a fake program; no browser.
+// latched keys, the right button from a mouse, a pen or a finger, and the cursor in picture pixels
+// around the mouse origin whatever the canvas's size. Fake events and a fake program; no browser.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -91,15 +91,47 @@ test('a key posts its key-down and its ASCII character; only the piece keys lose
 
 test('Escape and the right button are latched when pressed and held until released', () => {
   const program = fakeProgram();
-  const pageWindow = new WebWindow(null, null, null);
+  const canvas = {};
+  const pageWindow = new WebWindow(canvas, null, null);
   pageWindow.keyDown(keyEvent('Escape', 'Escape'), program);
-  pageWindow.mouseDown({ button: 0 }, program);
-  pageWindow.mouseDown({ button: 2 }, program);
+  pageWindow.pointerButtons({ pointerType: 'mouse', buttons: 1, target: canvas }, program);
+  pageWindow.pointerButtons({ pointerType: 'mouse', buttons: 3, target: canvas }, program);
+  pageWindow.pointerButtons({ pointerType: 'mouse', buttons: 3, target: canvas }, program);
   assert.deepEqual(program.latched, [0x1b, 0x02]);
   assert.ok(pageWindow.keyHeld(0x1b) && pageWindow.keyHeld(0x02));
   pageWindow.keyUp(keyEvent('Escape', 'Escape'));
-  pageWindow.mouseUp({ button: 2 });
+  pageWindow.pointerButtons({ pointerType: 'mouse', buttons: 0, target: null }, program);
   assert.ok(!pageWindow.keyHeld(0x1b) && !pageWindow.keyHeld(0x02));
+});
+
+test('the right button: the mouse button, a pen barrel button or a finger, pressed on the canvas', () => {
+  const canvas = {};
+  const cases = [
+    ['mouse', 2, canvas, true],
+    ['mouse', 1, canvas, false], // the left button is no button of the piece
+    ['pen', 2, canvas, true],
+    ['pen', 1, canvas, false], // the pen's tip
+    ['touch', 1, canvas, true],
+    ['touch', 1, null, false], // a finger elsewhere on the page
+    ['mouse', 2, null, false],
+  ];
+  for (const [pointerType, buttons, target, pressed] of cases) {
+    const program = fakeProgram();
+    const pageWindow = new WebWindow(canvas, null, null);
+    pageWindow.pointerButtons({ pointerType, buttons, target }, program);
+    assert.equal(pageWindow.keyHeld(0x02), pressed, `${pointerType} ${buttons}`);
+    pageWindow.pointerButtons({ pointerType, buttons: 0, target: null }, program);
+    assert.ok(!pageWindow.keyHeld(0x02), `${pointerType}: released`);
+  }
+});
+
+test("the page's buttons press the keys: a seek each way and Escape", () => {
+  const program = fakeProgram();
+  const pageWindow = new WebWindow(null, null, null);
+  for (const key of ['ArrowLeft', 'ArrowRight', 'Escape']) pageWindow.pressKey(key, program);
+  assert.deepEqual(program.posted, ['keydown 0x25', 'keydown 0x27', 'keydown 0x1b']);
+  assert.deepEqual(program.latched, [0x1b]);
+  assert.ok(!pageWindow.keyHeld(0x1b), 'Escape is latched, not held');
 });
 
 test('the cursor is the offset from the canvas centre in picture pixels, around (325, 225)', () => {
@@ -116,6 +148,6 @@ test('the cursor is the offset from the canvas centre in picture pixels, around 
   }
   const program = fakeProgram();
   const canvas = { getBoundingClientRect: () => box };
-  new WebWindow(canvas, null, null).mouseMove({ clientX: 100, clientY: 50 }, program);
+  new WebWindow(canvas, null, null).pointerMove({ clientX: 100, clientY: 50 }, program);
   assert.deepEqual(program.cursor, [5, 15]);
 });

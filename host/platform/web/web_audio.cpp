@@ -1,11 +1,12 @@
 // Sound in the browser: the synthesizer runs in a Worker (its own WebAssembly module, the same
 // sources) and posts each finished stretch of the song to an AudioWorklet, which plays a region
 // of the song at 44,100 Hz and takes silence for frames not rendered yet, as a desktop device
-// plays the zeros of an unrendered buffer. The clock is the frame the listener hears: the
-// context's output timestamp less the frame at which the worklet began the region, so the output
-// latency is counted; it never runs backwards within a region and stands still at its end (a
-// looping region has none). The worklet loops a passage itself, so loops have no gap.
-// The page's audio_output.js does the work; here the seam's calls become its calls.
+// plays the zeros of an unrendered buffer. The clock is the frame the browser has played out
+// since the worklet began the region (less the latency every browser reports safely); without
+// sound it counts on the page's own clock. It never runs backwards within a region and stands
+// still at its end (a looping region has none). The worklet loops a passage itself, so loops
+// have no gap. The page's audio_output.js and audio_clock.js do the work; here the seam's calls
+// become its calls.
 #include "host/platform/sys.h"
 
 #include <cmath>

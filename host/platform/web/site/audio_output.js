@@ -1,11 +1,21 @@
 // The sound side of the page: the AudioContext at 44,100 Hz with the song player worklet, the
 // synth worker that feeds it, and the audio clock the program reads every frame.
 //
-// The clock is the frame the listener hears: the context's output timestamp (which counts the
-// output latency), carried forward with the performance clock between audio callbacks so that it
-// moves smoothly at 60 Hz, less the context frame at which the worklet began the current region.
-// It never runs backwards within a region and stands still at the region's end.
+// Nothing here waits on the audio device before the listener's gesture: some engines settle
+// suspend() and resume() only after one. At the gesture the context is asked to run; if it does
+// not within 2 s (no output device, a sound server that does not answer, a browser that blocks
+// it), the console says so and the piece plays on silently on the page's own clock, seeks
+// included. If the context runs later, the sound joins the piece where it is. The clock itself
+// (audio_clock.js) is the frame the browser has played out, from what every engine reports
+// safely.
+import { RegionClock } from './audio_clock.js';
 import { SAMPLE_RATE } from './web_constants.js';
+
+const SOUND_START_MS = 2000;
+const SOUND_ADVICE =
+  "The piece plays on silently on the page's own clock. Check that a sound output is " +
+  'connected and turned on and that the browser lets this page play sound; once it does, the ' +
+  'sound joins the piece where it is.';
 
 export class AudioOutput {
   // Resolves once the worklet and the worker's module are loaded; rejects with a text that says
@@ -17,9 +27,15 @@ export class AudioOutput {
   }
 
   async init(onPrint) {
+    this.onPrint = onPrint;
     this.context = new AudioContext({ sampleRate: SAMPLE_RATE, latencyHint: 'interactive' });
-    // Nothing plays before the listener starts the piece, even where autoplay is allowed.
-    await this.context.suspend();
+    this.clock = new RegionClock(SAMPLE_RATE);
+    this.region = null; // { id, first, count }: what the program asked to play
+    this.nextRegion = 1;
+    this.workletReport = null;
+    this.tapWaiters = [];
+    this.begun = false;
+    this.closed = false;
     try {
       await this.context.audioWorklet.addModule('audio_worklet.js');
     } catch (error) {
@@ -32,6 +48,8 @@ export class AudioOutput {
     });
     this.node.connect(this.context.destination);
     this.node.port.onmessage = (event) => this.fromWorklet(event.data);
+    this.node.onprocessorerror = () => this.lose('the audio worklet stopped with an error');
+    this.context.addEventListener('statechange', () => this.stateChanged());
 
     this.worker = new Worker('synth_worker.js');
     const channel = new MessageChannel();
@@ -54,10 +72,6 @@ export class AudioOutput {
         else if (message.type === 'done') this.resolveRender(message);
       };
     });
-
-    this.region = null;
-    this.nextRegion = 1;
-    this.tapWaiters = [];
   }
 
   startRender() {
@@ -69,9 +83,9 @@ export class AudioOutput {
   }
 
   play(firstFrame, frameCount) {
-    const id = this.nextRegion++;
-    this.region = { id, count: frameCount, contextFrame: null, last: 0 };
-    this.node.port.postMessage({ type: 'play', id, first: firstFrame, count: frameCount });
+    this.region = { id: 0, first: firstFrame, count: frameCount };
+    this.clock.play(frameCount, performance.now());
+    if (this.clock.mode === 'sound') this.sendRegion(0);
   }
 
   stop() {
@@ -79,38 +93,42 @@ export class AudioOutput {
     this.node.port.postMessage({ type: 'stop' });
   }
 
-  // Frames of the current region heard so far.
-  position() {
+  // The region from `offset` frames on, to the worklet.
+  sendRegion(offset) {
     const region = this.region;
-    if (!region) return 0;
-    if (region.contextFrame !== null) {
-      const heard = Math.floor(this.heardContextFrame() - region.contextFrame);
-      region.last = Math.max(region.last, Math.min(Math.max(heard, 0), region.count));
-    }
-    return region.last;
+    region.id = this.nextRegion++;
+    const count = Math.max(region.count - offset, 0);
+    this.node.port.postMessage({
+      type: 'play',
+      id: region.id,
+      first: region.first + offset,
+      count,
+    });
   }
 
-  heardContextFrame() {
+  // Frames of the current region heard so far (or counted, without sound).
+  position() {
+    return this.region ? this.clock.position(this.reading()) : 0;
+  }
+
+  // What the engine reports now, of what is safe to ask (see audio_clock.js).
+  reading() {
     const context = this.context;
-    const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-    let seconds;
-    if (stamp && stamp.contextTime > 0) {
-      seconds = stamp.contextTime;
-      if (context.state === 'running') {
-        seconds += (performance.now() - stamp.performanceTime) / 1000;
-      }
-      seconds = Math.min(seconds, context.currentTime);
-    } else {
-      seconds = context.currentTime - (context.outputLatency || 0) - (context.baseLatency || 0);
-    }
-    return seconds * SAMPLE_RATE;
+    return {
+      now: performance.now(),
+      state: context.state,
+      currentTime: context.currentTime,
+      latency: context.baseLatency || 0,
+      worklet: this.workletReport,
+    };
   }
 
   fromWorklet(message) {
     if (message.type === 'started') {
-      if (this.region && this.region.id === message.id) {
-        this.region.contextFrame = message.contextFrame;
-      }
+      if (this.region && this.region.id === message.id) this.clock.started(message.contextFrame);
+    } else if (message.type === 'progress') {
+      const receivedAt = performance.now();
+      this.workletReport = { contextFrame: message.contextFrame, rate: SAMPLE_RATE, receivedAt };
     } else if (message.type === 'tap') {
       for (const resolve of this.tapWaiters.splice(0)) resolve(message);
     }
@@ -124,11 +142,66 @@ export class AudioOutput {
     });
   }
 
-  resume() {
-    return this.context.resume();
+  // The listener's gesture: asks the context to run (within the gesture, which some engines
+  // require) and gives it SOUND_START_MS to do so.
+  begin() {
+    if (this.begun) return;
+    this.begun = true;
+    this.context.resume().catch((error) => {
+      this.silentStart(`the browser refused to start the audio output (${error.message})`);
+    });
+    this.startTimer = setTimeout(() => {
+      this.silentStart(
+        `the browser did not start the audio output within ${SOUND_START_MS / 1000} s ` +
+          `(its state is "${this.context.state}")`,
+      );
+    }, SOUND_START_MS);
+    this.stateChanged();
+  }
+
+  // A later gesture while the sound is not running: a browser that blocked the start may allow
+  // it now.
+  retry() {
+    if (this.begun && !this.closed && this.context.state !== 'running') {
+      this.context.resume().catch(() => {});
+    }
+  }
+
+  silentStart(reason) {
+    if (this.closed || this.clock.mode !== 'waiting') return;
+    this.clock.silent(performance.now());
+    this.onPrint(`No sound: ${reason}. ${SOUND_ADVICE}`, true);
+  }
+
+  // The sound stopped while the piece plays: it goes on silently from where it is.
+  lose(reason) {
+    if (this.closed || this.clock.mode !== 'sound') return;
+    this.position();
+    this.clock.silent(performance.now());
+    this.node.port.postMessage({ type: 'stop' });
+    this.onPrint(`No sound: ${reason}. ${SOUND_ADVICE}`, true);
+  }
+
+  stateChanged() {
+    if (!this.begun || this.closed) return;
+    const state = this.context.state;
+    if (state === 'running' && this.clock.mode !== 'sound') {
+      const joining = this.clock.mode === 'silent';
+      this.position();
+      const offset = this.clock.sound();
+      if (this.region) this.sendRegion(offset);
+      if (joining) {
+        const seconds = ((this.region ? this.region.first : 0) + offset) / SAMPLE_RATE;
+        this.onPrint(`Sound started: it joins the piece at ${seconds.toFixed(2)} s.`, false);
+      }
+    } else if (state !== 'running') {
+      this.lose(`the browser stopped the audio output (its state is "${state}")`);
+    }
   }
 
   close() {
+    this.closed = true;
+    clearTimeout(this.startTimer);
     this.worker.terminate();
     this.node.disconnect();
     return this.context.close();

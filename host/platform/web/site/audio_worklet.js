@@ -1,7 +1,10 @@
 // The audio device: plays a region of the song, once, from the frames the synth worker has
 // posted so far; a frame not rendered yet plays as silence, as the zeros of an unrendered buffer
-// do on the desktop. Reports the context frame at which each region began, which is what the
-// main thread's clock counts from.
+// do on the desktop. Reports the context frame at which each region began, which is what the main
+// thread's clock counts from, and every few blocks the context frame it has reached: a clock for
+// an engine whose main thread sees no other.
+const REPORT_BLOCKS = 16;
+
 class SongPlayer extends AudioWorkletProcessor {
   constructor() {
     super();
@@ -9,6 +12,7 @@ class SongPlayer extends AudioWorkletProcessor {
     this.rendered = 0; // frames received from the worker, from the start
     this.region = null; // { id, first, count, played, started }
     this.tapRequested = false;
+    this.blocks = 0;
     this.port.onmessage = (event) => this.command(event.data);
   }
 
@@ -47,6 +51,9 @@ class SongPlayer extends AudioWorkletProcessor {
     const right = out.length > 1 ? out[1] : out[0];
     left.fill(0);
     right.fill(0);
+    if (++this.blocks % REPORT_BLOCKS === 0) {
+      this.port.postMessage({ type: 'progress', contextFrame: currentFrame + left.length });
+    }
     const region = this.region;
     if (!region) return true;
     if (!region.started) {

@@ -7,6 +7,10 @@
 // desktop text gives with layout(location = N), found again by name after the link, since
 // GLSL ES 3.00 has no explicit uniform locations. Texture names are bound without being
 // generated, as the desktop's compatibility profile allows.
+//
+// A lost context takes every WebGL object with it. The program's names stay valid: each program
+// keeps its text and is built again in the restored context (the current one at once, others
+// when made current); texture names get new textures when bound, and the frame fills them.
 
 const GL_LINK_STATUS = 0x8b82;
 const GL_INFO_LOG_LENGTH = 0x8b84;
@@ -62,10 +66,30 @@ export class DesktopGl {
     this.programs = new Map();
     this.nextProgram = 1;
     this.current = null;
+    this.createShared();
+  }
+
+  createShared() {
+    const gl = this.gl;
     this.vertexArray = gl.createVertexArray();
     this.vertexShader = gl.createShader(gl.VERTEX_SHADER);
     gl.shaderSource(this.vertexShader, VERTEX_SHADER);
     gl.compileShader(this.vertexShader);
+  }
+
+  // The context is gone, and every object in it.
+  lose() {
+    this.textures.clear();
+    for (const record of this.programs.values()) record.program = null;
+  }
+
+  // The context is back: new shared objects, and the current program built again from its text.
+  restore() {
+    this.createShared();
+    if (this.current) {
+      this.build(this.current);
+      this.gl.useProgram(this.current.program);
+    }
   }
 
   bindTexture(target, name) {
@@ -102,8 +126,18 @@ export class DesktopGl {
   }
 
   createProgram(text) {
+    const record = { text };
+    this.build(record);
+    const name = this.nextProgram++;
+    this.programs.set(name, record);
+    return name;
+  }
+
+  // Compiles and links the record's text into record.program, with its status, log and uniform
+  // locations.
+  build(record) {
     const gl = this.gl;
-    const { source, uniformNames } = convertDesktopGlsl(text);
+    const { source, uniformNames } = convertDesktopGlsl(record.text);
     const fragment = gl.createShader(gl.FRAGMENT_SHADER);
     gl.shaderSource(fragment, source);
     gl.compileShader(fragment);
@@ -126,9 +160,7 @@ export class DesktopGl {
         if (found !== null) locations.set(location, found);
       }
     }
-    const name = this.nextProgram++;
-    this.programs.set(name, { program, linked, log, locations });
-    return name;
+    Object.assign(record, { program, linked, log, locations });
   }
 
   // A program's parameter, or null for a name that is no program (the caller's value stays).
@@ -166,6 +198,7 @@ export class DesktopGl {
     }
     const record = this.programs.get(name);
     if (record && record.linked) {
+      if (record.program === null) this.build(record); // made in a context since lost
       this.gl.useProgram(record.program);
       this.current = record;
     }

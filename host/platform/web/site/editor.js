@@ -53,6 +53,11 @@ export class Editor {
       : 'Not installed: see the errors in the console; the picture stays.';
   }
 
+  // The text cannot be built now, for the reason given.
+  refuse(reason) {
+    this.statusLine.textContent = reason;
+  }
+
   fileFound(bytes, mtime) {
     const seenBefore = this.file !== null;
     this.file = { bytes, mtime };

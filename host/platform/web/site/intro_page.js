@@ -9,12 +9,14 @@ import { WebWindow } from './web_window.js';
 const element = (id) => document.getElementById(id);
 
 const canvas = element('canvas');
+const controls = element('controls');
 const status = new PageStatus(element('overlay'), element('problems'));
 const main = new WebMain({
   webWindow: new WebWindow(canvas, element('stats'), status),
   editor: new Editor(element('editor'), element('editor-status')),
   pageConsole: new PageConsole(element('console')),
   status,
+  controls,
 });
 window.introTest = main.testHooks();
 
@@ -24,8 +26,18 @@ window.addEventListener('unhandledrejection', (event) => {
 });
 window.addEventListener('keydown', (event) => main.keyDown(event));
 window.addEventListener('keyup', (event) => main.keyUp(event));
-window.addEventListener('mousemove', (event) => main.mouseMove(event));
-canvas.addEventListener('mousedown', (event) => main.mouseDown(event));
-window.addEventListener('mouseup', (event) => main.mouseUp(event));
+// Mouse, pen and touch alike. Buttons go down over the canvas only, and up anywhere.
+canvas.addEventListener('pointerdown', (event) => main.pointer(event));
+for (const type of ['pointermove', 'pointerup', 'pointercancel']) {
+  window.addEventListener(type, (event) => main.pointer(event));
+}
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+canvas.addEventListener('webglcontextlost', (event) => main.contextLost(event));
+canvas.addEventListener('webglcontextrestored', () => main.contextRestored());
+for (const button of controls.querySelectorAll('button[data-key]')) {
+  button.addEventListener('click', () => {
+    button.blur(); // so that a key pressed next goes to the piece, not to the button
+    main.pressButton(button.dataset.key);
+  });
+}
 main.boot();

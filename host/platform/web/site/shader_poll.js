@@ -3,12 +3,15 @@
 // program's own hot-reload poll finds it. The response's Last-Modified is the file's
 // modification time; a server that sends only an ETag moves the time on by a second at least
 // whenever the ETag changes. A file the server does not have is taken away, so the program sees
-// it missing as on the desktop.
+// it missing as on the desktop. A request that gets no answer is given up after a while, so that
+// a server that hangs neither holds up the start nor stops the polling.
 const POLL_INTERVAL_MS = 100;
+const REQUEST_TIMEOUT_MS = 5000;
 
 export class ShaderPoll {
-  constructor(url, onFile, onMissing) {
+  constructor(url, onFile, onMissing, timeoutMs = REQUEST_TIMEOUT_MS) {
     this.url = url;
+    this.timeoutMs = timeoutMs;
     this.onFile = onFile; // (bytes, mtimeSeconds)
     this.onMissing = onMissing; // ()
     this.inFlight = false;
@@ -33,7 +36,8 @@ export class ShaderPoll {
     if (this.inFlight) return;
     this.inFlight = true;
     try {
-      const response = await fetch(this.url, { cache: 'no-cache' });
+      const signal = AbortSignal.timeout(this.timeoutMs);
+      const response = await fetch(this.url, { cache: 'no-cache', signal });
       if (!response.ok) {
         this.forget();
         return;

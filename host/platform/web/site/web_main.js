@@ -1,7 +1,7 @@
 // Start-up and frames, the page's half of web_main.cpp: checks what the browser offers, loads the
 // sound side and the WebAssembly program, shows the first frame, and once a gesture starts the
 // piece runs one frame per animation callback until the program ends. Also what the program calls
-// at start-up and at its end, and the test hooks.
+// at start-up and at its end, the page's buttons, a lost WebGL context, and the test hooks.
 import { AudioOutput } from './audio_output.js';
 import { DesktopGl } from './desktop_gl.js';
 import { Editor } from './editor.js';
@@ -9,6 +9,11 @@ import { Editor } from './editor.js';
 const PUBLISH_WASM =
   'Check that it is published next to index.html and that the server sends it as ' +
   '<code>application/wasm</code>.';
+// A step of the start-up that takes longer than this says what it waits for (and goes on).
+const SLOW_STEP_MS = 15000;
+const START_TEXT = 'Click or press a key to start';
+const LOST_TEXT =
+  'The graphics context was lost; the picture comes back when the browser restores it.';
 
 // The moment a link asks for with #t=SECONDS (0: the start).
 function startSeconds(hash) {
@@ -17,16 +22,18 @@ function startSeconds(hash) {
 }
 
 export class WebMain {
-  constructor({ webWindow, editor, pageConsole, status }) {
+  constructor({ webWindow, editor, pageConsole, status, controls }) {
     this.webWindow = webWindow;
     this.editor = editor;
     this.pageConsole = pageConsole;
     this.status = status;
+    this.controls = controls; // the fieldset of the page's buttons, enabled while the piece runs
     this.program = null; // the Emscripten module once loaded
     this.audio = null;
     this.desktopGl = null;
     this.running = false;
     this.ended = false;
+    this.glLost = false;
     this.captureWaiters = [];
   }
 
@@ -51,9 +58,17 @@ export class WebMain {
       return;
     }
     try {
-      await this.editor.poll.pollOnce(); // so that a file present at start-up is there for frame 1
-      this.audio = await AudioOutput.create((text, isError) => this.print(text, isError));
-      this.program = await this.loadProgram();
+      // So that a file present at start-up is there for frame 1.
+      await this.slowStep(this.editor.poll.pollOnce(), '<code>../shader.glsl</code>');
+      this.audio = await this.slowStep(
+        AudioOutput.create((text, isError) => this.print(text, isError)),
+        'the sound side (<code>audio_worklet.js</code>, <code>synth_worker.js</code>, ' +
+          '<code>intro_synth.wasm</code>)',
+      );
+      this.program = await this.slowStep(
+        this.loadProgram(),
+        'the program (<code>intro.js</code>, <code>intro.wasm</code>)',
+      );
     } catch (error) {
       this.fail(error.message);
       return;
@@ -62,8 +77,31 @@ export class WebMain {
     const seconds = startSeconds(location.hash);
     if (seconds > 0) this.program._web_start_at(seconds);
     this.drawFrame(); // the first frame shows while the piece waits for a gesture
-    if (!this.ended) {
-      this.status.show('Click or press a key to start', (event) => this.start(event));
+    if (!this.ended) this.showStart(this.glLost ? LOST_TEXT : START_TEXT);
+  }
+
+  showStart(html) {
+    this.status.show(html, (event) => this.start(event));
+  }
+
+  // Waits for a step of the start-up; one that takes long says what it waits for, and waits on.
+  async slowStep(promise, what) {
+    let slow = false;
+    const timer = setTimeout(() => {
+      slow = true;
+      const seconds = SLOW_STEP_MS / 1000;
+      this.status.show(`Loading… still waiting for ${what} after ${seconds} s.`);
+      this.print(
+        `Still loading after ${seconds} s: ${what.replace(/<[^>]+>/g, '')}. A slow or broken ` +
+          'connection to the server? Reload the page to try again.',
+        true,
+      );
+    }, SLOW_STEP_MS);
+    try {
+      return await promise;
+    } finally {
+      clearTimeout(timer);
+      if (slow) this.status.show('Loading…');
     }
   }
 
@@ -124,6 +162,7 @@ export class WebMain {
   exitProcess() {
     this.ended = true;
     this.running = false;
+    this.controls.disabled = true;
     this.editor.poll.stop();
     this.audio.close();
     this.status.show('The piece has ended. <button type="button">Start again</button>', () =>
@@ -134,6 +173,7 @@ export class WebMain {
   // ---- Frames ----
 
   drawFrame() {
+    if (this.glLost) return; // no GL call until the context is back; the captures wait for it
     try {
       this.program._web_frame();
     } catch (error) {
@@ -150,18 +190,56 @@ export class WebMain {
     if (this.running) requestAnimationFrame(() => this.animate());
   }
 
-  async start(event) {
+  // The gesture: the sound is asked to start within it, and the frames run whether it does or not.
+  start(event) {
     if (event) event.preventDefault();
-    this.status.hide();
+    if (this.running || this.ended) return;
     this.running = true;
-    await this.audio.resume();
+    this.controls.disabled = false;
+    this.audio.begin();
+    if (this.glLost) this.status.show(LOST_TEXT);
+    else this.status.hide();
     requestAnimationFrame(() => this.animate());
   }
 
   buildEditorText() {
     if (!this.program || this.ended) return;
+    if (this.glLost) {
+      this.editor.refuse('The graphics context is lost: build again once the picture is back.');
+      return;
+    }
     this.editor.build(this.program);
     if (!this.running) this.drawFrame();
+  }
+
+  // ---- A lost WebGL context ----
+
+  contextLost(event) {
+    event.preventDefault(); // so that the browser may restore it
+    if (this.ended || !this.desktopGl) return;
+    this.glLost = true;
+    this.desktopGl.lose();
+    this.print(
+      'The WebGL context was lost (the GPU was reset, or the browser took it back): the piece ' +
+        'goes on, and the picture comes back when the browser restores the context. If it ' +
+        'does not, reload the page.',
+      true,
+    );
+    if (this.running) this.status.show(LOST_TEXT);
+    else if (this.program) this.showStart(LOST_TEXT);
+  }
+
+  contextRestored() {
+    if (this.ended || !this.glLost) return;
+    this.desktopGl.restore();
+    this.glLost = false;
+    this.print('The WebGL context is back: the picture goes on.', false);
+    if (this.running) {
+      this.status.hide();
+    } else if (this.program) {
+      this.drawFrame();
+      this.showStart(START_TEXT);
+    }
   }
 
   // ---- The page's input ----
@@ -181,6 +259,7 @@ export class WebMain {
       if (!this.ended && this.program && !shortcut) this.start(event);
       return;
     }
+    this.audio.retry();
     this.webWindow.keyDown(event, this.program);
   }
 
@@ -188,16 +267,23 @@ export class WebMain {
     this.webWindow.keyUp(event);
   }
 
-  mouseMove(event) {
-    if (this.program) this.webWindow.mouseMove(event, this.program);
+  // Every pointer event (mouse, pen, touch): the cursor moves with it; the right button (or a
+  // finger on the picture) counts while the piece runs.
+  pointer(event) {
+    if (!this.program) return;
+    if (event.type !== 'pointerup' && event.type !== 'pointercancel') {
+      this.webWindow.pointerMove(event, this.program);
+    }
+    if (!this.running) return;
+    if (event.type === 'pointerdown') this.audio.retry();
+    this.webWindow.pointerButtons(event, this.program);
   }
 
-  mouseDown(event) {
-    if (this.program && this.running) this.webWindow.mouseDown(event, this.program);
-  }
-
-  mouseUp(event) {
-    this.webWindow.mouseUp(event);
+  // The page's buttons press the keys they stand for.
+  pressButton(key) {
+    if (!this.running || !this.program) return;
+    this.audio.retry();
+    this.webWindow.pressKey(key, this.program);
   }
 
   // Read-only views and the held clock, for the browser tests and benchmarks.
@@ -215,6 +301,11 @@ export class WebMain {
       clockFrames: () => this.audio.position(),
       state: () => ({ running: this.running, ended: this.ended, loaded: this.program !== null }),
       audioState: () => this.audio.context.state,
+      sound: () => ({ mode: this.audio.clock.mode, source: this.audio.clock.heard.source }),
+      buildText: (text) => {
+        this.editor.show(text);
+        this.buildEditorText();
+      },
       drawFrames: (count) => {
         for (let i = 0; i < count; i++) this.drawFrame();
       },

@@ -1,7 +1,9 @@
 // The window, its WebGL2 context and input, the page's half of web_window.cpp: the canvas with a
 // drawing buffer of the picture's size (the page may scale it with CSS), the title on the document
 // and the statistics line, message boxes as problems below the picture, and the page's key and
-// mouse events as the program's window messages, latched keys and cursor position.
+// pointer events as the program's window messages, latched keys and cursor position. A mouse, a
+// pen or a finger moves the cursor; the mouse's right button, a pen's barrel button or a finger
+// on the picture is the right button.
 import {
   MOUSE_ORIGIN_X,
   MOUSE_ORIGIN_Y,
@@ -47,7 +49,9 @@ const PIECE_KEYS = new Set([
   "'",
 ]);
 
-const RIGHT_BUTTON = 2;
+// Bits of PointerEvent.buttons: a finger's contact, and the right (or pen barrel) button.
+const CONTACT_BUTTONS = 1;
+const RIGHT_BUTTONS = 2;
 
 // The virtual-key code of a key event: 0 for a key the program has no code for.
 export function virtualKey(event) {
@@ -63,12 +67,18 @@ export function typedCharacter(event) {
   return !shortcut && code < 0x80 ? code : 0;
 }
 
-// The cursor for a mouse event: its offset from the canvas's centre in picture pixels, whatever
+// The cursor for a pointer event: its offset from the canvas's centre in picture pixels, whatever
 // size the page gives the canvas (`box`), around the point the program subtracts.
 export function cursorPosition(event, box) {
   const x = (event.clientX - box.left - box.width / 2) * (PICTURE_WIDTH / box.width);
   const y = (event.clientY - box.top - box.height / 2) * (PICTURE_HEIGHT / box.height);
   return [MOUSE_ORIGIN_X + Math.round(x), MOUSE_ORIGIN_Y + Math.round(y)];
+}
+
+// Whether a pointer event has the program's right button down.
+export function rightButtonDown(event) {
+  const bits = event.pointerType === 'touch' ? CONTACT_BUTTONS : RIGHT_BUTTONS;
+  return (event.buttons & bits) !== 0;
 }
 
 export class WebWindow {
@@ -129,17 +139,24 @@ export class WebWindow {
     if (virtualKey(event) === VK_ESCAPE) this.held.delete(VK_ESCAPE);
   }
 
-  mouseMove(event, program) {
+  // A key pressed and released at once, as the page's buttons press them.
+  pressKey(key, program) {
+    const event = { key, code: key, ctrlKey: false, metaKey: false, altKey: false };
+    this.keyDown({ ...event, preventDefault() {} }, program);
+    this.keyUp(event);
+  }
+
+  pointerMove(event, program) {
     const [x, y] = cursorPosition(event, this.canvas.getBoundingClientRect());
     program._web_set_cursor(x, y);
   }
 
-  mouseDown(event, program) {
-    if (event.button === RIGHT_BUTTON) this.press(VK_RBUTTON, program);
-  }
-
-  mouseUp(event) {
-    if (event.button === RIGHT_BUTTON) this.held.delete(VK_RBUTTON);
+  // Any pointer event: the right button goes down only over the canvas, and up anywhere.
+  pointerButtons(event, program) {
+    if (!rightButtonDown(event)) this.held.delete(VK_RBUTTON);
+    else if (event.target === this.canvas && !this.held.has(VK_RBUTTON)) {
+      this.press(VK_RBUTTON, program);
+    }
   }
 
   // Held until released, and latched in the program so that a press between two frames counts.
