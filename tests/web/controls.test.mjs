@@ -46,7 +46,8 @@ test('once started, the sound runs and the clock follows it, never backwards', a
       }),
   );
   // Monotonic, and at the pace of real time, with room for an output that falls behind on a
-  // busy machine. (How evenly it moves between the engines' steps of currentTime is checked in
+  // busy machine and then catches up in a jump (WebKitGTK's did by 0.26 s under load), but not
+  // for a clock that runs at twice the pace or crawls. (How evenly it moves between the engines' steps of currentTime is checked in
   // audio_clock.test.mjs, on those steps as measured: here it would measure the machine's load.)
   for (let i = 1; i < samples.length; i++) {
     assert.ok(samples[i][1] >= samples[i - 1][1], `the clock ran back at sample ${i}`);
@@ -54,7 +55,7 @@ test('once started, the sound runs and the clock follows it, never backwards', a
   const heard = (samples.at(-1)[1] - samples[0][1]) / 44100;
   const elapsed = (samples.at(-1)[0] - samples[0][0]) / 1000;
   assert.ok(
-    heard > 0.5 * elapsed && heard < elapsed + 0.15,
+    heard > 0.5 * elapsed && heard < elapsed + 0.5,
     `the clock moved ${heard} s in ${elapsed} s`,
   );
   console.log(`clock source: ${(await site.evaluate(() => window.introTest.sound())).source}`);
