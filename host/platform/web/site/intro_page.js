@@ -2,6 +2,7 @@
 // starts the piece. The one script with effects on import; the modules only export.
 import { Editor } from './editor.js';
 import { PageConsole } from './page_console.js';
+import { PageKeys } from './page_keys.js';
 import { PageStatus } from './page_status.js';
 import { WebMain } from './web_main.js';
 import { WebWindow } from './web_window.js';
@@ -17,6 +18,7 @@ const main = new WebMain({
   pageConsole: new PageConsole(element('console')),
   status,
   controls,
+  pageKeys: new PageKeys(),
 });
 window.introTest = main.testHooks();
 

@@ -22,12 +22,13 @@ function startSeconds(hash) {
 }
 
 export class WebMain {
-  constructor({ webWindow, editor, pageConsole, status, controls }) {
+  constructor({ webWindow, editor, pageConsole, status, controls, pageKeys }) {
     this.webWindow = webWindow;
     this.editor = editor;
     this.pageConsole = pageConsole;
     this.status = status;
     this.controls = controls; // the fieldset of the page's buttons, enabled while the piece runs
+    this.pageKeys = pageKeys; // the page's own keys, taken before the piece's
     this.program = null; // the Emscripten module once loaded
     this.audio = null;
     this.desktopGl = null;
@@ -252,6 +253,7 @@ export class WebMain {
       }
       return;
     }
+    if (this.pageKeys.handle(event)) return;
     if (!this.running) {
       // Any plain key starts the piece (and does nothing else); the browser keeps its shortcuts.
       const shortcut =
