@@ -23,8 +23,9 @@ const FRAG_COLOR = 'intro_FragColor';
 
 // Converts a fragment shader in the desktop dialect (#version 430 [compatibility|core],
 // gl_FragColor, layout(location = N) uniform) to GLSL ES 3.00. Every line keeps its number, so
-// compile messages point at the lines of the text as written. Returns the converted text and
-// the uniform name at each explicit location.
+// compile messages point at the lines of the text as written. Returns the converted text, the
+// uniform name at each explicit location, and for each converted line the number of the text's
+// line it comes from (0 for a line of the header).
 export function convertDesktopGlsl(text) {
   const uniformNames = new Map();
   let body = text.replace(
@@ -41,13 +42,16 @@ export function convertDesktopGlsl(text) {
   }
   body = body.replace(/\btexture2D\s*\(/g, 'texture(');
   const lines = body.split('\n');
+  const userLines = lines.map((_, index) => index + 1);
   const version = lines.findIndex((line) => /^\s*#\s*version\b/.test(line));
   if (version >= 0) {
     lines.splice(version, 1, '#version 300 es', ...header, `#line ${version + 2}`);
+    userLines.splice(version + 1, 0, ...header.map(() => 0), 0);
   } else {
     lines.unshift('#version 300 es', ...header, '#line 1');
+    userLines.unshift(0, ...header.map(() => 0), 0);
   }
-  return { source: lines.join('\n'), uniformNames };
+  return { source: lines.join('\n'), uniformNames, userLines };
 }
 
 const VERTEX_SHADER = `#version 300 es
@@ -66,6 +70,7 @@ export class DesktopGl {
     this.programs = new Map();
     this.nextProgram = 1;
     this.current = null;
+    this.lastCreated = null;
     this.createShared();
   }
 
@@ -130,6 +135,7 @@ export class DesktopGl {
     this.build(record);
     const name = this.nextProgram++;
     this.programs.set(name, record);
+    this.lastCreated = record; // the editor marks the lines its log names
     return name;
   }
 

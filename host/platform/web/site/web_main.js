@@ -74,7 +74,7 @@ export class WebMain {
       this.fail(error.message);
       return;
     }
-    this.editor.show(this.program.UTF8ToString(this.program._web_embedded_shader()));
+    this.editor.showBuiltIn(this.program.UTF8ToString(this.program._web_embedded_shader()));
     const seconds = startSeconds(location.hash);
     if (seconds > 0) this.program._web_start_at(seconds);
     this.drawFrame(); // the first frame shows while the piece waits for a gesture
@@ -209,7 +209,7 @@ export class WebMain {
       this.editor.refuse('The graphics context is lost: build again once the picture is back.');
       return;
     }
-    this.editor.build(this.program);
+    this.editor.build(this.program, this.desktopGl);
     if (!this.running) this.drawFrame();
   }
 
@@ -304,6 +304,9 @@ export class WebMain {
       state: () => ({ running: this.running, ended: this.ended, loaded: this.program !== null }),
       audioState: () => this.audio.context.state,
       sound: () => ({ mode: this.audio.clock.mode, source: this.audio.clock.heard.source }),
+      editorText: () => this.editor.text,
+      editorMarks: () => this.editor.marks(),
+      pasteInEditor: (text) => this.editor.view.pasteAll(text),
       buildText: (text) => {
         this.editor.show(text);
         this.buildEditorText();
