@@ -338,6 +338,7 @@ async function launchWebKit({ work, env, viewport }) {
     ArrowLeft: Key.ARROW_LEFT,
     ArrowRight: Key.ARROW_RIGHT,
     Control: Key.CONTROL,
+    Meta: Key.META,
   };
   const key = (name) => keys[name] ?? name;
   const element = async (selector) => {

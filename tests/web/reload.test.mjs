@@ -51,14 +51,9 @@ async function waitForLine(text, timeout = 30000) {
   );
 }
 
-// Puts the text in the editor, as typing does, and presses Ctrl+Enter there.
+// Puts the text in the editor, as a paste does, and presses Ctrl+Enter there.
 async function buildInEditor(text) {
-  await site.evaluate((value) => {
-    const editor = document.getElementById('editor');
-    editor.value = value;
-    editor.dispatchEvent(new Event('input'));
-    editor.focus();
-  }, text);
+  await site.evaluate((value) => window.introTest.pasteInEditor(value), text);
   await site.pressWith('Control', 'Enter');
 }
 

@@ -6,7 +6,7 @@
 import { CodeEditor } from './code_editor.js';
 import { EditorStorage } from './editor_storage.js';
 import { ShaderPoll } from './shader_poll.js';
-import { logMarks } from './shader_log.js';
+import { logMarks, refusalMark } from './shader_log.js';
 
 const SHADER_URL = '../shader.glsl';
 const SHADER_FILE = '/shader.glsl'; // "../shader.glsl" from the program's working folder, "/"
@@ -22,6 +22,7 @@ export class Editor {
     this.storage = new EditorStorage(() => window.localStorage, report);
     this.builtIn = null; // the program's own text, once loaded
     this.running = null; // the text the editor last showed or built as the program's
+    this.printed = null; // the program's lines while a build runs
     this.requestBuild = () => {}; // builds the editor's text, as Ctrl+Enter does
     this.file = null; // { bytes, mtime } as last fetched; null: the server has none
     this.fileSystem = null; // the program's, once it exists
@@ -91,18 +92,28 @@ export class Editor {
     const text = this.text;
     const before = desktopGl.lastCreated;
     program.FS.writeFile(EDITOR_FILE, text);
+    this.printed = [];
     const ok = program._web_build_text() !== 0;
+    const printed = this.printed;
+    this.printed = null;
     if (ok) {
       this.running = text;
       this.view.mark([]);
+    } else if (desktopGl.lastCreated !== before) {
+      const compiled = desktopGl.lastCreated;
+      this.view.mark(logMarks(compiled.text, compiled.log));
     } else {
-      // A text the program's checks refuse reaches no compiler; its reason is in the console.
-      const compiled = desktopGl.lastCreated !== before ? desktopGl.lastCreated : null;
-      this.view.mark(compiled ? logMarks(compiled.text, compiled.log) : []);
+      // Refused before any compiler saw it: the program's message may name the line.
+      this.view.mark(printed.map(refusalMark).filter((mark) => mark !== null));
     }
     this.elements.status.textContent = ok
       ? 'Built and installed.'
       : 'Not installed: see the marked lines and the console; the picture stays.';
+  }
+
+  // A line the program prints (a build's messages are read while it runs).
+  heard(line) {
+    if (this.printed) this.printed.push(line);
   }
 
   // The text cannot be built now, for the reason given.

@@ -1,4 +1,5 @@
-// A compiler's info log as marks on the lines of the text the user wrote. The log numbers the
+// A compiler's info log as marks on the lines of the text the user wrote, and the program's own
+// refusal of a text that names a line (before any compiler sees it). The log numbers the
 // lines of the converted GLSL ES text, which the converter's `#line` directives renumber so that
 // they match the user's; the numbering is followed here as the compiler does, so that the marks
 // stay right whatever header the converter adds.
@@ -72,4 +73,14 @@ export function logMarks(text, log) {
     if (userLine > 0) marks.push({ line: userLine, severity, message });
   }
   return marks;
+}
+
+// The program refuses a text with a character beyond ASCII outside its comments, naming the line:
+// 'Input shader file at "editor.glsl" holds the byte 0xC3 on line 5 outside a comment: …; not
+// loaded.' Its mark, or null for any other console line.
+const REFUSAL = /^Input shader file at ".*?" (.* on line (\d+) .*); not loaded\.$/;
+
+export function refusalMark(consoleLine) {
+  const match = REFUSAL.exec(consoleLine);
+  return match ? { line: Number(match[2]), severity: 'error', message: match[1] } : null;
 }

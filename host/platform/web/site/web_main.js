@@ -140,6 +140,7 @@ export class WebMain {
 
   print(text, isError) {
     this.pageConsole.add(text, isError);
+    this.editor.heard(text);
     if (isError && text.startsWith('wasm streaming compile failed')) {
       this.status.problem(
         'The server sent <code>intro.wasm</code> with the wrong type; it has to be ' +
