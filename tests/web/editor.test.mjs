@@ -167,11 +167,8 @@ test('a file changed on the server keeps the edits and offers its text', async (
 });
 
 test("on a phone's width the editor scrolls inside itself", async (t) => {
-  if (site.engine === 'webkit') {
-    t.skip("MiniBrowser's window is at least 447 px wide");
-    return;
-  }
   await site.setViewport(360, 740);
+  if (site.engine === 'webkit') t.diagnostic("MiniBrowser's window is at least 447 px wide");
   await paste(embedded);
   const widths = await site.evaluate(() => {
     const scroller = document.querySelector('.cm-scroller');

@@ -9,11 +9,13 @@ import {
   reportedLines,
 } from '../../host/platform/web/site/shader_log.js';
 
-test('the log lines of ANGLE and Mesa that name a line, and no others', () => {
+test('the log lines of ANGLE and Mesa that name a line, and no others; a quoted line break', () => {
   const log = [
     "ERROR: 0:4: 'not_declared' : undeclared identifier",
     "WARNING: 0:7: 'x' : unused",
     "0:12(25): error: `y' undeclared",
+    "ERROR: 0:13: '",
+    "' : syntax error",
     'ERROR: 1 compilation errors.  No code generated.',
     'error: linking failed',
     '',
@@ -22,6 +24,7 @@ test('the log lines of ANGLE and Mesa that name a line, and no others', () => {
     { source: 0, line: 4, severity: 'error', message: "'not_declared' : undeclared identifier" },
     { source: 0, line: 7, severity: 'warning', message: "'x' : unused" },
     { source: 0, line: 12, severity: 'error', message: "`y' undeclared" },
+    { source: 0, line: 13, severity: 'error', message: "'\\n' : syntax error" },
   ]);
 });
 

@@ -6,7 +6,7 @@ import { basicSetup } from 'codemirror';
 import { StreamLanguage } from '@codemirror/language';
 import { shader } from '@codemirror/legacy-modes/mode/clike';
 import { forEachDiagnostic, lintGutter, setDiagnostics } from '@codemirror/lint';
-import { Annotation, Prec } from '@codemirror/state';
+import { Annotation, Compartment, Prec } from '@codemirror/state';
 import { oneDark } from '@codemirror/theme-one-dark';
 import { EditorView, keymap } from '@codemirror/view';
 
@@ -28,8 +28,9 @@ const sizing = EditorView.theme({
 });
 
 export class CodeEditor {
-  // `onEdit(text)` hears every change the user makes.
+  // `onEdit(text)` hears every change the user makes. Read-only until `enable()`.
   constructor(parent, onEdit) {
+    this.editable = new Compartment();
     this.view = new EditorView({
       parent,
       extensions: [
@@ -39,6 +40,7 @@ export class CodeEditor {
         buildKeyTaken,
         oneDark,
         sizing,
+        this.editable.of(EditorView.editable.of(false)),
         EditorView.contentAttributes.of({ 'aria-label': 'Shader text' }),
         EditorView.updateListener.of((update) => {
           const byUser = update.transactions.some((t) => t.docChanged && !t.annotation(fromPage));
@@ -50,6 +52,10 @@ export class CodeEditor {
 
   get text() {
     return this.view.state.doc.toString();
+  }
+
+  enable() {
+    this.view.dispatch({ effects: this.editable.reconfigure(EditorView.editable.of(true)) });
   }
 
   // Replaces the whole text (not an edit of the user's; it can be undone all the same).

@@ -46,7 +46,8 @@ export class Editor {
   }
 
   // The program's built-in text, which it runs at start: an edit kept from an earlier visit
-  // comes back instead, not built, and the page says so.
+  // comes back instead, not built, and the page says so. Editing starts here, so that nothing
+  // typed before is overwritten.
   showBuiltIn(text) {
     this.builtIn = text;
     this.running = text;
@@ -61,6 +62,7 @@ export class Editor {
     } else {
       this.view.show(text);
     }
+    this.view.enable();
     this.elements.revert.disabled = false;
   }
 

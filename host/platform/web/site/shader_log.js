@@ -14,6 +14,13 @@ const MESA_LINE = /^\s*(\d+):(\d+)\(\d+\):\s*(error|warning):\s*(.*)$/;
 export function parseInfoLog(log) {
   const entries = [];
   for (const text of log.split('\n')) {
+    // ANGLE quotes the token it stopped at, a line break too: the message goes on.
+    const last = entries.at(-1);
+    if (last && last.open) {
+      last.message += `\\n${text.trim()}`;
+      last.open = false;
+      continue;
+    }
     const angle = ANGLE_LINE.exec(text);
     if (angle) {
       const [, severity, source, line, message] = angle;
@@ -26,7 +33,7 @@ export function parseInfoLog(log) {
       entries.push(entry(source, line, severity, message));
     }
   }
-  return entries;
+  return entries.map(({ open, ...entry }) => entry);
 }
 
 function entry(source, line, severity, message) {
@@ -35,6 +42,7 @@ function entry(source, line, severity, message) {
     line: Number(line),
     severity: severity.toLowerCase(),
     message: message.trim(),
+    open: message.trim() === "'",
   };
 }
 
