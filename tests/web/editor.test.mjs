@@ -3,10 +3,10 @@
 // Download saves the text, a file changed on the server does not replace edits, and on a phone's
 // width the editor scrolls inside itself.
 import assert from 'node:assert/strict';
-import { readFile, rename, utimes, writeFile } from 'node:fs/promises';
+import { readFile, utimes } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { CHEAP_SHADER, loadPiece, openSite, repo } from './browser.mjs';
+import { CHEAP_SHADER, loadPiece, openSite, repo, saveShader } from './browser.mjs';
 
 // An undeclared name on line 5, the version line being the second.
 const BROKEN = `// comes before the version line
@@ -139,13 +139,9 @@ test("Download saves the editor's text as a .glsl file", async () => {
   assert.deepEqual(saved, { name: 'shader.glsl', text: CHEAP_SHADER });
 });
 
-// Saved at once, as an editor that renames does, so that a poll never reads half a file.
 async function save(text) {
   mtime += 10;
-  const saving = `${site.shaderFile}.saving`;
-  await writeFile(saving, text);
-  await utimes(saving, mtime, mtime);
-  await rename(saving, site.shaderFile);
+  await saveShader(site, text, mtime);
 }
 
 test('a file changed on the server keeps the edits and offers its text', async () => {
