@@ -58,6 +58,22 @@ test('a typed edit survives a reload, and the page offers the built-in text', as
   assert.match(await notice(), /Show the built-in text/);
 });
 
+test('undo and search work in the editor, its Escape is its own, and undo never empties it', async () => {
+  const before = await editorText();
+  await site.click('.cm-line');
+  await site.type('zz');
+  await site.waitFor(() => window.introTest.editorText().includes('zz'));
+  await site.pressWith('Control', 'z');
+  await site.waitFor((text) => window.introTest.editorText() === text, {}, before);
+  await site.pressWith('Control', 'z');
+  assert.equal(await editorText(), before, 'undo went past the text the page showed first');
+  await site.pressWith('Control', 'f');
+  await site.waitFor(() => !!document.querySelector('.cm-search'));
+  await site.press('Escape');
+  await site.waitFor(() => !document.querySelector('.cm-search'));
+  assert.equal(await site.evaluate(() => window.introTest.state().ended), false);
+});
+
 test('Revert asks first, then restores the built-in text for good', async () => {
   const edited = await editorText();
   await site.click('#editor-revert');

@@ -6,7 +6,7 @@ import { basicSetup } from 'codemirror';
 import { StreamLanguage } from '@codemirror/language';
 import { shader } from '@codemirror/legacy-modes/mode/clike';
 import { forEachDiagnostic, lintGutter, setDiagnostics } from '@codemirror/lint';
-import { Annotation, Compartment, Prec } from '@codemirror/state';
+import { Annotation, Compartment, Prec, Transaction } from '@codemirror/state';
 import { oneDark } from '@codemirror/theme-one-dark';
 import { EditorView, keymap } from '@codemirror/view';
 
@@ -58,12 +58,13 @@ export class CodeEditor {
     this.view.dispatch({ effects: this.editable.reconfigure(EditorView.editable.of(true)) });
   }
 
-  // Replaces the whole text (not an edit of the user's; it can be undone all the same).
-  show(text) {
+  // Replaces the whole text (not an edit of the user's). Undo brings the text before it back,
+  // unless `undoable` is false (the first text: undo never empties the editor).
+  show(text, { undoable = true } = {}) {
     if (text === this.text) return;
     this.view.dispatch({
       changes: { from: 0, to: this.view.state.doc.length, insert: text },
-      annotations: fromPage.of(true),
+      annotations: [fromPage.of(true), Transaction.addToHistory.of(undoable)],
     });
   }
 
@@ -75,11 +76,6 @@ export class CodeEditor {
       userEvent: 'input.paste',
     });
     this.view.focus();
-  }
-
-  // Whether `node` is part of the editor (its text, search panel, gutters).
-  contains(node) {
-    return node instanceof Node && this.view.dom.contains(node);
   }
 
   // Marks lines with messages: [{ line, severity: 'error'|'warning', message }]; [] clears.

@@ -52,15 +52,16 @@ export class Editor {
     this.builtIn = text;
     this.running = text;
     const kept = this.storage.load();
+    const first = { undoable: false };
     if (kept !== null && kept !== text) {
-      this.view.show(kept);
+      this.view.show(kept, first);
       this.notify(
         'Restored the edit this browser kept from your last visit; it is not built yet ' +
           '(Ctrl+Enter builds it).',
         { 'Show the built-in text': () => this.revert() },
       );
     } else {
-      this.view.show(text);
+      this.view.show(text, first);
     }
     this.view.enable();
     this.elements.revert.disabled = false;
