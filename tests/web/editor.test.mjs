@@ -178,6 +178,27 @@ test('a file changed on the server keeps the edits and offers its text', async (
   assert.equal(await editorText(), again);
 });
 
+test('full storage is said once in the console, and editing goes on', async () => {
+  await site.evaluate(() => {
+    window.keepItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = () => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  await site.click('.cm-line');
+  await site.type('abc');
+  await site.waitFor(() => window.introTest.editorText().includes('abc'));
+  const refusals = await site.evaluate(() => {
+    Storage.prototype.setItem = window.keepItem;
+    return window.introTest
+      .consoleLines()
+      .filter((line) => line.text.startsWith('The browser refused to keep'));
+  });
+  assert.equal(refusals.length, 1);
+  assert.equal(refusals[0].count, 1, 'said once');
+  assert.match(refusals[0].text, /QuotaExceededError/);
+});
+
 test("on a phone's width the editor scrolls inside itself", async (t) => {
   await site.setViewport(360, 740);
   if (site.engine === 'webkit') t.diagnostic("MiniBrowser's window is at least 447 px wide");
