@@ -37,6 +37,8 @@ test('the archive holds the site folder alone', () => {
     'intro.wasm',
     'intro_synth.js',
     'intro_synth.wasm',
+    'code_editor.js',
+    'code_editor.LICENSES.txt',
   ]) {
     assert.ok(files.includes(file), `${file} missing: ${files}`);
   }

@@ -13,6 +13,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { chmod, chown, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
+import { rename, utimes } from 'node:fs/promises'; // saveShader()
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -342,6 +343,7 @@ async function launchWebKit({ work, env, viewport }) {
     ArrowLeft: Key.ARROW_LEFT,
     ArrowRight: Key.ARROW_RIGHT,
     Control: Key.CONTROL,
+    Meta: Key.META,
   };
   const key = (name) => keys[name] ?? name;
   const element = async (selector) => {
@@ -551,6 +553,15 @@ void main() {
     gl_FragColor = vec4(float(uU.x % 44100) / 44100.0, 0.25, 0.5, 1.0);
 }
 `;
+
+// Saves the page's "../shader.glsl" with the modification time given (seconds), at once, as an
+// editor that renames does, so that a poll never reads half a file.
+export async function saveShader(site, text, mtime) {
+  const saving = `${site.shaderFile}.saving`;
+  await writeFile(saving, text);
+  await utimes(saving, mtime, mtime);
+  await rename(saving, site.shaderFile);
+}
 
 export function consoleLines(site) {
   return site.consoleLines();

@@ -13,8 +13,8 @@ void main() {
     gl_FragColor = texture2D(tex, vec2(0.5)) + float(uU.x);
 }`;
 
-test('the header replaces the version line and later lines keep their numbers', () => {
-  const { source } = convertDesktopGlsl(DESKTOP);
+test('the version and header come first, and every line of the text keeps its number', () => {
+  const { source, userLines } = convertDesktopGlsl(DESKTOP);
   const lines = source.split('\n');
   assert.equal(lines[0], '#version 300 es');
   assert.ok(
@@ -23,17 +23,22 @@ test('the header replaces the version line and later lines keep their numbers', 
   );
   assert.ok(lines.includes('precision highp float;'));
   const lineDirective = lines.findIndex((line) => line.startsWith('#line'));
-  assert.equal(lines[lineDirective], '#line 2');
+  assert.equal(lines[lineDirective], '#line 1');
   assert.equal(
     lines.slice(lineDirective + 1).join('\n'),
-    DESKTOP.split('\n')
-      .slice(1)
-      .join('\n')
+    DESKTOP.replace('#version 430 compatibility', '')
       .replace('layout(location = 0) uniform sampler2D', 'uniform sampler2D')
       .replace('layout( location=1 )  uniform highp ivec2', 'uniform highp ivec2')
       .replace('gl_FragColor', 'intro_FragColor')
       .replace('texture2D(', 'texture('),
   );
+  assert.deepEqual(userLines.slice(lineDirective), [0, 1, 2, 3, 4, 5, 6]);
+});
+
+test('comments before the version line stay on their lines, after the version (WebGL)', () => {
+  const lines = convertDesktopGlsl('// a\n\n#version 430\nvoid main() {}').source.split('\n');
+  assert.equal(lines[0], '#version 300 es');
+  assert.deepEqual(lines.slice(lines.indexOf('#line 1') + 1), ['// a', '', '', 'void main() {}']);
 });
 
 test('explicit uniform locations become names found after the link', () => {

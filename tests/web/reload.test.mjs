@@ -2,10 +2,10 @@
 // with the desktop's rules and messages, and the editor's Ctrl+Enter builds its text through the
 // same checks. A broken text prints its log with line numbers and keeps the picture.
 import assert from 'node:assert/strict';
-import { readFile, rename, utimes, writeFile } from 'node:fs/promises';
+import { readFile, utimes } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { MOUSE_SHADER, consoleLines, loadPiece, openSite, repo } from './browser.mjs';
+import { MOUSE_SHADER, consoleLines, loadPiece, openSite, repo, saveShader } from './browser.mjs';
 
 const solid = (r, g, b) => `#version 430 compatibility
 layout(location = 1) uniform ivec2 uU;
@@ -34,13 +34,9 @@ before(async () => {
 });
 after(() => site.close());
 
-// Saved at once, as an editor that renames does, so that a poll never reads half a file.
 async function save(text) {
   mtime += 10;
-  const saving = `${site.shaderFile}.saving`;
-  await writeFile(saving, text);
-  await utimes(saving, mtime, mtime);
-  await rename(saving, site.shaderFile);
+  await saveShader(site, text, mtime);
 }
 
 async function waitForLine(text, timeout = 30000) {
@@ -51,14 +47,9 @@ async function waitForLine(text, timeout = 30000) {
   );
 }
 
-// Puts the text in the editor, as typing does, and presses Ctrl+Enter there.
+// Puts the text in the editor, as a paste does, and presses Ctrl+Enter there.
 async function buildInEditor(text) {
-  await site.evaluate((value) => {
-    const editor = document.getElementById('editor');
-    editor.value = value;
-    editor.dispatchEvent(new Event('input'));
-    editor.focus();
-  }, text);
+  await site.evaluate((value) => window.introTest.pasteInEditor(value), text);
   await site.pressWith('Control', 'Enter');
 }
 

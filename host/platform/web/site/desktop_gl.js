@@ -22,9 +22,12 @@ const PRECISION = ['precision highp float;', 'precision highp int;', 'precision 
 const FRAG_COLOR = 'intro_FragColor';
 
 // Converts a fragment shader in the desktop dialect (#version 430 [compatibility|core],
-// gl_FragColor, layout(location = N) uniform) to GLSL ES 3.00. Every line keeps its number, so
-// compile messages point at the lines of the text as written. Returns the converted text and
-// the uniform name at each explicit location.
+// gl_FragColor, layout(location = N) uniform) to GLSL ES 3.00. WebGL wants the version on the
+// very first line, where the desktop allows comments before it: the version and the header come
+// first, the text's own version line is left empty, and every line keeps its number (#line), so
+// compile messages point at the lines of the text as written. Returns the converted text, the
+// uniform name at each explicit location, and for each converted line the number of the text's
+// line it comes from (0 for a line of the header).
 export function convertDesktopGlsl(text) {
   const uniformNames = new Map();
   let body = text.replace(
@@ -42,12 +45,13 @@ export function convertDesktopGlsl(text) {
   body = body.replace(/\btexture2D\s*\(/g, 'texture(');
   const lines = body.split('\n');
   const version = lines.findIndex((line) => /^\s*#\s*version\b/.test(line));
-  if (version >= 0) {
-    lines.splice(version, 1, '#version 300 es', ...header, `#line ${version + 2}`);
-  } else {
-    lines.unshift('#version 300 es', ...header, '#line 1');
-  }
-  return { source: lines.join('\n'), uniformNames };
+  if (version >= 0) lines[version] = '';
+  const added = ['#version 300 es', ...header, '#line 1'];
+  return {
+    source: [...added, ...lines].join('\n'),
+    uniformNames,
+    userLines: [...added.map(() => 0), ...lines.map((_, index) => index + 1)],
+  };
 }
 
 const VERTEX_SHADER = `#version 300 es
@@ -66,6 +70,7 @@ export class DesktopGl {
     this.programs = new Map();
     this.nextProgram = 1;
     this.current = null;
+    this.lastCreated = null;
     this.createShared();
   }
 
@@ -130,6 +135,7 @@ export class DesktopGl {
     this.build(record);
     const name = this.nextProgram++;
     this.programs.set(name, record);
+    this.lastCreated = record; // the editor marks the lines its log names
     return name;
   }
 

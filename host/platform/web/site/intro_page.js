@@ -2,6 +2,7 @@
 // starts the piece. The one script with effects on import; the modules only export.
 import { Editor } from './editor.js';
 import { PageConsole } from './page_console.js';
+import { PageKeys } from './page_keys.js';
 import { PageStatus } from './page_status.js';
 import { WebMain } from './web_main.js';
 import { WebWindow } from './web_window.js';
@@ -11,14 +12,28 @@ const element = (id) => document.getElementById(id);
 const canvas = element('canvas');
 const controls = element('controls');
 const status = new PageStatus(element('overlay'), element('problems'));
+const pageConsole = new PageConsole(element('console'));
+const editor = new Editor(
+  {
+    panel: element('editor-panel'),
+    view: element('editor'),
+    status: element('editor-status'),
+    notice: element('editor-notice'),
+    download: element('editor-download'),
+    revert: element('editor-revert'),
+  },
+  (text) => pageConsole.add(text, true),
+);
 const main = new WebMain({
   webWindow: new WebWindow(canvas, element('stats'), status),
-  editor: new Editor(element('editor'), element('editor-status')),
-  pageConsole: new PageConsole(element('console')),
+  editor,
+  pageConsole,
   status,
   controls,
+  pageKeys: new PageKeys(),
 });
 window.introTest = main.testHooks();
+editor.requestBuild = () => main.buildEditorText();
 
 // Emscripten's abort rejects a promise after it has told onAbort, which has said what failed.
 window.addEventListener('unhandledrejection', (event) => {

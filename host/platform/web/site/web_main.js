@@ -22,12 +22,13 @@ function startSeconds(hash) {
 }
 
 export class WebMain {
-  constructor({ webWindow, editor, pageConsole, status, controls }) {
+  constructor({ webWindow, editor, pageConsole, status, controls, pageKeys }) {
     this.webWindow = webWindow;
     this.editor = editor;
     this.pageConsole = pageConsole;
     this.status = status;
     this.controls = controls; // the fieldset of the page's buttons, enabled while the piece runs
+    this.pageKeys = pageKeys; // the page's own keys, taken before the piece's
     this.program = null; // the Emscripten module once loaded
     this.audio = null;
     this.desktopGl = null;
@@ -73,7 +74,7 @@ export class WebMain {
       this.fail(error.message);
       return;
     }
-    this.editor.show(this.program.UTF8ToString(this.program._web_embedded_shader()));
+    this.editor.showBuiltIn(this.program.UTF8ToString(this.program._web_embedded_shader()));
     const seconds = startSeconds(location.hash);
     if (seconds > 0) this.program._web_start_at(seconds);
     this.drawFrame(); // the first frame shows while the piece waits for a gesture
@@ -139,6 +140,7 @@ export class WebMain {
 
   print(text, isError) {
     this.pageConsole.add(text, isError);
+    this.editor.heard(text);
     if (isError && text.startsWith('wasm streaming compile failed')) {
       this.status.problem(
         'The server sent <code>intro.wasm</code> with the wrong type; it has to be ' +
@@ -208,7 +210,7 @@ export class WebMain {
       this.editor.refuse('The graphics context is lost: build again once the picture is back.');
       return;
     }
-    this.editor.build(this.program);
+    this.editor.build(this.program, this.desktopGl);
     if (!this.running) this.drawFrame();
   }
 
@@ -252,6 +254,7 @@ export class WebMain {
       }
       return;
     }
+    if (this.pageKeys.handle(event)) return;
     if (!this.running) {
       // Any plain key starts the piece (and does nothing else); the browser keeps its shortcuts.
       const shortcut =
@@ -302,6 +305,9 @@ export class WebMain {
       state: () => ({ running: this.running, ended: this.ended, loaded: this.program !== null }),
       audioState: () => this.audio.context.state,
       sound: () => ({ mode: this.audio.clock.mode, source: this.audio.clock.heard.source }),
+      editorText: () => this.editor.text,
+      editorMarks: () => this.editor.marks(),
+      pasteInEditor: (text) => this.editor.view.pasteAll(text),
       buildText: (text) => {
         this.editor.show(text);
         this.buildEditorText();
