@@ -182,7 +182,11 @@ test('F and a double-click ask for fullscreen of the stage, letterboxed', async 
     });
     await site.waitFor(() => !document.fullscreenElement && !document.webkitFullscreenElement);
   } else {
-    t.diagnostic(`${site.engine} did not grant fullscreen here; the letterbox is checked below`);
+    const said = (await consoleLines(site)).filter((line) => /fullscreen/.test(line.text));
+    t.diagnostic(
+      `${site.engine} did not grant fullscreen here (${said.map((line) => line.text)}); ` +
+        'the letterbox is checked without it',
+    );
   }
 
   // The letterbox itself, wherever fullscreen is granted or not: the stage's fullscreen look.
@@ -215,7 +219,7 @@ function assertLetterbox({ left, top, width, height, innerWidth, innerHeight }) 
   assert.ok(Math.abs(top - (innerHeight - height) / 2) < 1.5, `picture at top ${top}`);
 }
 
-test('a link restores the moment, the loop and the pause, and copies them again', async () => {
+test('a link restores the moment, the loop and the pause, and copies them again', async (t) => {
   await loadPiece(site, '#t=12.5&loop=10,15&paused');
   assert.match((await site.stats()).text, /^TIME: 12\.50   FRAME: 1 /);
   await buildText(site, CHEAP_SHADER);
@@ -240,8 +244,12 @@ test('a link restores the moment, the loop and the pause, and copies them again'
   assert.deepEqual(field, { hash: '#t=12.5&loop=10,15&paused', focused: true, selected: true });
   assert.match(await site.text('#link-notice'), /Copy the link/);
 
-  await site.evaluate(() => document.getElementById('link-field').blur());
-  assert.equal(await site.evaluate(() => document.getElementById('link-field').hidden), true);
+  if (!(await site.evaluate(() => document.hasFocus()))) {
+    t.diagnostic(`${site.engine}'s window has no focus here: a click elsewhere blurs nothing`);
+    return;
+  }
+  await site.click('h1'); // elsewhere: the field goes
+  await site.waitFor(() => document.getElementById('link-field').hidden, { timeout: 5000 });
 });
 
 test('a bad link is refused with its reason, and the piece starts at 0 without a loop', async () => {
