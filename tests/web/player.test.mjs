@@ -174,13 +174,25 @@ test('F and a double-click ask for fullscreen of the stage, letterboxed', async 
     })
     .catch(() => false);
   if (granted) {
-    const full = await box();
-    assertLetterbox(full);
+    assertLetterbox(await box());
+    const left = () =>
+      site.waitFor(
+        () =>
+          !document.getElementById('stage').classList.contains('fullscreen') &&
+          !document.fullscreenElement &&
+          !document.webkitFullscreenElement,
+        { timeout: 5000 },
+      );
     await site.press('f');
-    await site.waitFor(() => !document.getElementById('stage').classList.contains('fullscreen'), {
+    await left();
+    // Escape, should the browser pass it on, leaves fullscreen and not the piece.
+    await site.press('f');
+    await site.waitFor(() => document.getElementById('stage').classList.contains('fullscreen'), {
       timeout: 5000,
     });
-    await site.waitFor(() => !document.fullscreenElement && !document.webkitFullscreenElement);
+    await site.press('Escape');
+    await left();
+    assert.equal((await site.evaluate(() => window.introTest.state())).ended, false);
   } else {
     const said = (await consoleLines(site)).filter((line) => /fullscreen/.test(line.text));
     t.diagnostic(

@@ -28,6 +28,15 @@ export class PagePlayer {
       action: () => this.toggleFullscreen(),
       when: () => this.fullscreenOffered(),
     });
+    // Browsers leave fullscreen on Escape themselves; one that passes the key on as well must
+    // not end the piece with it.
+    main.pageKeys.bind({
+      keys: ['Escape'],
+      label: 'Escape',
+      does: 'leaves fullscreen (the piece goes on)',
+      action: () => this.toggleFullscreen(),
+      when: () => this.fullscreenElement() !== null,
+    });
     pressedBy(pauseButton, () => this.togglePause());
     pressedBy(fullscreenButton, () => this.toggleFullscreen());
     pressedBy(linkButton, () => this.copyLink());
