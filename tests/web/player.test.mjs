@@ -52,6 +52,21 @@ async function copiedLink({ refuse = false } = {}) {
 
 const linkHash = (link) => new URL(link).hash;
 
+const GREEN_SHADER = `#version 430 compatibility
+void main() {
+    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);
+}
+`;
+
+// Whether the worklet plays a block of the song within a second.
+const soundPlays = () =>
+  site.evaluate(() =>
+    Promise.race([
+      window.introTest.tap().then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 1000)),
+    ]),
+  );
+
 test("the footer shows the build's version", async () => {
   const cmake = await readFile(join(repo, 'CMakeLists.txt'), 'utf8');
   const version = /project\(intro VERSION ([0-9.]+)/.exec(cmake)[1];
@@ -60,7 +75,7 @@ test("the footer shows the build's version", async () => {
   assert.ok(footer.startsWith(`intro ${version}`), `footer "${footer}", version ${version}`);
 });
 
-test('Space holds the clock while frames go on, and plays on; so does the button', async () => {
+test('Space holds the clock while frames go on, and plays on; so does the button', async (t) => {
   await buildText(site, CHEAP_SHADER);
   await site.press('Space'); // the gesture: starts the piece, and does not pause it
   await site.waitFor(() => window.introTest.state().running, { timeout: 10000 });
@@ -76,8 +91,16 @@ test('Space holds the clock while frames go on, and plays on; so does the button
   const later = await site.nextFrames(2);
   assert.equal(later.time, held.time, 'the clock moved while paused');
   assert.ok(later.frame >= held.frame + 2, 'no frames were drawn while paused');
+  // An edit shows at once on the held moment.
+  await buildText(site, GREEN_SHADER);
+  assert.deepEqual(await site.centre(), [0, 255, 0]);
+  await buildText(site, CHEAP_SHADER);
+  const sound = (await site.evaluate(() => window.introTest.sound())).mode === 'sound';
+  if (sound) assert.equal(await soundPlays(), false, 'the sound went on while paused');
+  else t.diagnostic(`${site.engine} plays no sound here: whether it stops is not checked`);
 
   await site.press('Space');
+  if (sound) assert.equal(await soundPlays(), true, 'the sound did not come back');
   await site.waitFor(
     (time) => Number(/TIME: ([0-9.]+)/.exec(document.title)[1]) > time + 0.2,
     {
