@@ -216,6 +216,7 @@ test('F and a double-click ask for fullscreen of the stage, letterboxed', async 
     await site.press('Escape');
     await left();
     assert.equal((await site.evaluate(() => window.introTest.state())).ended, false);
+    assert.deepEqual(await box(), before, 'the layout is not what it was after fullscreen');
   } else {
     const said = (await consoleLines(site)).filter((line) => /fullscreen/.test(line.text));
     t.diagnostic(
@@ -302,4 +303,24 @@ test('a bad link is refused with its reason, and the piece starts at 0 without a
   await site.click('#overlay');
   await site.click('#pause');
   assert.match(linkHash(await copiedLink()), /^#t=[0-9.]+&paused$/);
+});
+
+test('without a Fullscreen API the button is hidden, and the console says so once', async (t) => {
+  if (!site.page) {
+    t.skip(`${site.engine}'s driver cannot run a script before the page's own`);
+    return;
+  }
+  const { identifier } = await site.page.evaluateOnNewDocument(() => {
+    delete Element.prototype.requestFullscreen;
+    delete Element.prototype.webkitRequestFullscreen;
+  });
+  try {
+    await loadPiece(site);
+  } finally {
+    await site.page.removeScriptToEvaluateOnNewDocument(identifier);
+  }
+  assert.equal(await site.evaluate(() => document.getElementById('fullscreen').hidden), true);
+  const said = (await consoleLines(site)).filter((line) => /offers no fullscreen/.test(line.text));
+  assert.equal(said.length, 1, said.map((line) => line.text).join('\n'));
+  assert.equal(said[0].count, 1);
 });
