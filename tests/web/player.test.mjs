@@ -44,9 +44,7 @@ async function copiedLink({ refuse = false } = {}) {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
   }, refuse);
   await site.click('#copy-link');
-  if (refuse) {
-    return site.waitFor(() => !document.getElementById('link-field').hidden && location.href);
-  }
+  if (refuse) return site.waitFor(() => !document.getElementById('link-field').hidden);
   return site.waitFor(() => window.copied);
 }
 
@@ -101,13 +99,8 @@ test('Space holds the clock while frames go on, and plays on; so does the button
 
   await site.press('Space');
   if (sound) assert.equal(await soundPlays(), true, 'the sound did not come back');
-  await site.waitFor(
-    (time) => Number(/TIME: ([0-9.]+)/.exec(document.title)[1]) > time + 0.2,
-    {
-      timeout: 30000,
-    },
-    held.time,
-  );
+  const movedOn = (time) => Number(/TIME: ([0-9.]+)/.exec(document.title)[1]) > time + 0.2;
+  await site.waitFor(movedOn, { timeout: 30000 }, held.time);
   assert.deepEqual(await pauseShown(), { button: 'Pause', badge: false });
 
   await site.click('#pause');
@@ -123,13 +116,20 @@ test('"?" lists the keys; Escape closes the list and the piece goes on', async (
   await site.type('?');
   const listed = await site.waitFor(() => {
     const overlay = document.getElementById('keys-overlay');
-    return !overlay.hidden && overlay.textContent;
+    const rows = [...overlay.querySelectorAll('dt')];
+    return !overlay.hidden && rows.map((dt) => `${dt.textContent}: ${dt.nextSibling.textContent}`);
   });
-  for (const words of ['Space', 'pauses or plays', 'F', 'fullscreen', 'Escape', 'ends the piece']) {
-    assert.ok(listed.includes(words), `"${words}" is not in the list: ${listed}`);
-  }
-  for (const words of ['Shift + drag on the timeline', 'Double-click on the picture']) {
-    assert.ok(listed.includes(words), `"${words}" is not in the list: ${listed}`);
+  for (const row of [
+    'Space: pauses or plays the piece',
+    'F: fullscreen on or off',
+    '?: shows or hides this list',
+    'Escape: ends the piece',
+    '← / →: one second back / forward',
+    'Shift + drag on the timeline: sets a loop',
+    'Double-click on the picture: fullscreen on or off',
+    'Ctrl (Cmd) + Enter in the editor: builds the shader and installs it',
+  ]) {
+    assert.ok(listed.includes(row), `"${row}" is not in the list:\n${listed.join('\n')}`);
   }
   await site.press('Escape');
   await site.waitFor(() => document.getElementById('keys-overlay').hidden);
@@ -237,13 +237,6 @@ test('F and a double-click ask for fullscreen of the stage, letterboxed', async 
     canvas.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
   });
   assert.deepEqual(await site.evaluate(() => window.fullscreenRequests), ['stage']);
-  if (!granted) return;
-  await site
-    .waitFor(() => document.getElementById('stage').classList.contains('fullscreen'), {
-      timeout: 5000,
-    })
-    .catch(() => {}); // a double-click that is not the listener's own may be refused
-  await site.evaluate(() => document.fullscreenElement && document.exitFullscreen());
 });
 
 // The picture at 640:420, filling the viewport in one direction and centred in the other.
