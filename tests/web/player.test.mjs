@@ -298,22 +298,43 @@ test('a bad link is refused with its reason, and the piece starts at 0 without a
   assert.match(linkHash(await copiedLink()), /^#t=[0-9.]+&paused$/);
 });
 
-test('without a Fullscreen API the button is hidden, and the console says so once', async (t) => {
+// A page opened with a script of the test's run before its own (Chromium and Firefox only).
+async function loadWith(script, t) {
   if (!site.page) {
     t.skip(`${site.engine}'s driver cannot run a script before the page's own`);
-    return;
+    return false;
   }
-  const { identifier } = await site.page.evaluateOnNewDocument(() => {
-    delete Element.prototype.requestFullscreen;
-    delete Element.prototype.webkitRequestFullscreen;
-  });
+  const { identifier } = await site.page.evaluateOnNewDocument(script);
   try {
     await loadPiece(site);
   } finally {
     await site.page.removeScriptToEvaluateOnNewDocument(identifier);
   }
+  return true;
+}
+
+test('without a Fullscreen API the button is hidden, and the console says so once', async (t) => {
+  const removed = () => {
+    delete Element.prototype.requestFullscreen;
+    delete Element.prototype.webkitRequestFullscreen;
+  };
+  if (!(await loadWith(removed, t))) return;
   assert.equal(await site.evaluate(() => document.getElementById('fullscreen').hidden), true);
   const said = (await consoleLines(site)).filter((line) => /offers no fullscreen/.test(line.text));
   assert.equal(said.length, 1, said.map((line) => line.text).join('\n'));
   assert.equal(said[0].count, 1);
+});
+
+test('where only webkitRequestFullscreen exists, F asks for it', async (t) => {
+  const prefixedOnly = () => {
+    delete Element.prototype.requestFullscreen;
+    window.prefixedRequests = [];
+    Element.prototype.webkitRequestFullscreen = function () {
+      window.prefixedRequests.push(this.id);
+    };
+  };
+  if (!(await loadWith(prefixedOnly, t))) return;
+  assert.equal(await site.evaluate(() => document.getElementById('fullscreen').hidden), false);
+  await site.press('f');
+  assert.deepEqual(await site.evaluate(() => window.prefixedRequests), ['stage']);
 });
