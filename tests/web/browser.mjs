@@ -481,11 +481,14 @@ function commonOperations() {
       );
       return this.stats();
     },
-    // The point of the viewport at a fraction of the canvas's width and height, whatever its size.
+    // The point of the viewport at a fraction of the canvas's width and height, whatever its size;
+    // the canvas is scrolled into view first (focusing the editor below it scrolls it away).
     canvasPoint(x, y) {
       return this.evaluate(
         (fx, fy) => {
-          const box = document.getElementById('canvas').getBoundingClientRect();
+          const canvas = document.getElementById('canvas');
+          canvas.scrollIntoView({ block: 'nearest' });
+          const box = canvas.getBoundingClientRect();
           return [box.left + box.width * fx, box.top + box.height * fy];
         },
         x,

@@ -1,12 +1,13 @@
 // Writes web_constants.js, the page's copy of the program's constants, from the program's own
 // headers: the build compiles this file with Emscripten and runs it under Node.js once, so the
-// page's picture size, mouse origin, song length and window messages are the program's by
-// construction and never restated in JavaScript.
+// page's picture size, mouse origin, song length, window messages and version are the program's
+// by construction and never restated in JavaScript.
 //
 //   node web_constants_gen.cjs OUTPUT.js
 #include "host/frame_inputs.h"
 #include "host/picture_size.h"
 #include "host/platform/sys.h"
+#include "intro_version.h"
 #include "synth/sound_buffer.h"
 
 #include <cstdint>
@@ -66,5 +67,10 @@ int main(int argc, char** argv) {
         std::fprintf(out, "export const %s = %lld;\n", constant.name,
                      static_cast<long long>(constant.value));
     }
+    // From cmake/version.cmake: digits, dots, '+' and the commit, nothing to escape.
+    std::fprintf(out,
+                 "\n// The version, as intro-render --version prints it.\n"
+                 "export const INTRO_VERSION = \"%s\";\n",
+                 kIntroVersion);
     return std::fclose(out) == 0 ? 0 : 1;
 }

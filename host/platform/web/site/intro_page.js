@@ -1,9 +1,12 @@
 // The page's entry: puts the page's modules together on its elements, listens to its events and
 // starts the piece. The one script with effects on import; the modules only export.
 import { Editor } from './editor.js';
+import { KeysOverlay } from './keys_overlay.js';
 import { PageConsole } from './page_console.js';
 import { PageKeys } from './page_keys.js';
+import { PagePlayer } from './page_player.js';
 import { PageStatus } from './page_status.js';
+import { INTRO_VERSION } from './web_constants.js';
 import { WebMain } from './web_main.js';
 import { WebWindow } from './web_window.js';
 
@@ -32,6 +35,18 @@ const main = new WebMain({
   controls,
   pageKeys: new PageKeys(),
 });
+main.pagePlayer = new PagePlayer(main, {
+  stage: element('stage'),
+  canvas,
+  pauseButton: element('pause'),
+  fullscreenButton: element('fullscreen'),
+  linkButton: element('copy-link'),
+  linkField: element('link-field'),
+  notice: element('link-notice'),
+  badge: element('paused-badge'),
+});
+new KeysOverlay(element('keys-overlay'), element('keys-button'), main.pageKeys);
+element('version').textContent = `intro ${INTRO_VERSION}`;
 window.introTest = main.testHooks();
 editor.requestBuild = () => main.buildEditorText();
 

@@ -15,12 +15,6 @@ const START_TEXT = 'Click or press a key to start';
 const LOST_TEXT =
   'The graphics context was lost; the picture comes back when the browser restores it.';
 
-// The moment a link asks for with #t=SECONDS (0: the start).
-function startSeconds(hash) {
-  const match = /(?:^#|&)t=([0-9]+(?:\.[0-9]*)?)/.exec(hash);
-  return match ? Number(match[1]) : 0;
-}
-
 export class WebMain {
   constructor({ webWindow, editor, pageConsole, status, controls, pageKeys }) {
     this.webWindow = webWindow;
@@ -29,6 +23,7 @@ export class WebMain {
     this.status = status;
     this.controls = controls; // the fieldset of the page's buttons, enabled while the piece runs
     this.pageKeys = pageKeys; // the page's own keys, taken before the piece's
+    this.pagePlayer = null; // pause, fullscreen and links (page_player.js)
     this.program = null; // the Emscripten module once loaded
     this.audio = null;
     this.desktopGl = null;
@@ -75,10 +70,12 @@ export class WebMain {
       return;
     }
     this.editor.showBuiltIn(this.program.UTF8ToString(this.program._web_embedded_shader()));
-    const seconds = startSeconds(location.hash);
-    if (seconds > 0) this.program._web_start_at(seconds);
+    this.pagePlayer.restoreLink(location.hash);
     this.drawFrame(); // the first frame shows while the piece waits for a gesture
-    if (!this.ended) this.showStart(this.glLost ? LOST_TEXT : START_TEXT);
+    performance.mark('intro-first-frame'); // for bench/web/first_frame_bench.mjs
+    if (this.ended) return;
+    this.showStart(this.glLost ? LOST_TEXT : START_TEXT);
+    performance.mark('intro-start-offered');
   }
 
   showStart(html) {
