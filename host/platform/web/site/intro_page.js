@@ -4,6 +4,7 @@ import { Editor } from './editor.js';
 import { PageConsole } from './page_console.js';
 import { PageKeys } from './page_keys.js';
 import { PageStatus } from './page_status.js';
+import { Timeline } from './timeline.js';
 import { WebMain } from './web_main.js';
 import { WebWindow } from './web_window.js';
 
@@ -20,6 +21,7 @@ const main = new WebMain({
   controls,
   pageKeys: new PageKeys(),
 });
+main.timeline = new Timeline(element('timeline'), main);
 window.introTest = main.testHooks();
 
 // Emscripten's abort rejects a promise after it has told onAbort, which has said what failed.
