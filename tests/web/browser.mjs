@@ -276,6 +276,9 @@ function puppeteerOperations(browser, page) {
     },
     touchDown: (x, y) => page.touchscreen.touchStart(x, y),
     touchUp: () => page.touchscreen.touchEnd(),
+    touchMove: (x, y) => page.touchscreen.touchMove(x, y),
+    keyDown: (key) => page.keyboard.down(key),
+    keyUp: (key) => page.keyboard.up(key),
     press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key), // a name BiDi knows
     type: (text) => page.keyboard.type(text),
     async pressWith(modifier, key) {
@@ -338,6 +341,11 @@ async function launchWebKit({ work, env, viewport }) {
     ArrowLeft: Key.ARROW_LEFT,
     ArrowRight: Key.ARROW_RIGHT,
     Control: Key.CONTROL,
+    Shift: Key.SHIFT,
+    Home: Key.HOME,
+    End: Key.END,
+    PageUp: Key.PAGE_UP,
+    PageDown: Key.PAGE_DOWN,
   };
   const key = (name) => keys[name] ?? name;
   const element = async (selector) => {
@@ -385,6 +393,13 @@ async function launchWebKit({ work, env, viewport }) {
       const finger = new Pointer('finger', Pointer.Type.TOUCH);
       await driver.actions().insert(finger, finger.release()).perform();
     },
+    async touchMove(x, y) {
+      const finger = new Pointer('finger', Pointer.Type.TOUCH);
+      const at = { x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT };
+      await driver.actions().insert(finger, finger.move(at)).perform();
+    },
+    keyDown: (name) => driver.actions().keyDown(key(name)).perform(),
+    keyUp: (name) => driver.actions().keyUp(key(name)).perform(),
     press: (name) => driver.actions().sendKeys(key(name)).perform(),
     type: (text) => driver.actions().sendKeys(text).perform(),
     async pressWith(modifier, name) {
