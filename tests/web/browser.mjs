@@ -484,7 +484,9 @@ function commonOperations() {
     async nextFrames(count = 1) {
       const target = (await this.stats()).frame + count;
       await this.waitFor(
-        (frame) => Number(/FRAME: ([0-9]+)/.exec(document.title)?.[1] ?? 0) >= frame,
+        (frame) =>
+          Number(/FRAME: ([0-9]+)/.exec(document.getElementById('stats').textContent)?.[1] ?? 0) >=
+          frame,
         { timeout: 30000 },
         target,
       );
