@@ -15,7 +15,7 @@ class SongPlayer extends AudioWorkletProcessor {
     this.rendered = 0; // frames received from the worker, from the start
     this.region = null; // { id, first, count, played, started }
     this.loop = null; // { first, frames } or null
-    this.tap = null; // { songFrames, left, right, filled } being recorded for the page's tests
+    this.tap = null; // { wanted, filled, songFrames, left, right }: frames recorded for the tests
     this.blocks = 0;
     this.port.onmessage = (event) => this.command(event.data);
   }

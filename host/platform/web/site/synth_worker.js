@@ -5,10 +5,10 @@
 // final, every few chunks, drawn by the module (synth_timeline_draw) as intro-render waveform
 // draws the song.
 const ROWS_PER_CHUNK = 8;
-// About a pattern of rows between two stretches of the picture: few enough calls to keep the
-// drawing a small part of the render, often enough that the strip fills in as it goes.
+// A pattern (4 chunks of 8 rows) between two stretches of the picture: few enough calls to keep
+// the drawing a small part of the render, often enough that the strip fills in as it goes.
 const CHUNKS_PER_PICTURE = 4;
-// What one synth_timeline_draw call may draw: columns x rows.
+// The most one synth_timeline_draw call draws: columns x rows.
 const PICTURE_PIXELS_PER_CALL = 524288;
 
 let synthPort = null;
@@ -69,7 +69,7 @@ function postPicture() {
     const count = Math.min(ready - first, perCall);
     const address = Module._synth_timeline_draw(first, count, columns, height);
     if (!address) {
-      const text = `The timeline's picture of ${columns} x ${height} pixels was not drawn.`;
+      const text = `The synth refused the timeline's picture of ${columns} x ${height} pixels.`;
       postMessage({ type: 'print', text, error: true });
       picture = null;
       return;
