@@ -223,7 +223,12 @@ test('Shift+drag marks a loop; with Ctrl too its ends snap to patterns', async (
 
 test("a loop plays the passage's own frames over and over, the clock inside it", async (t) => {
   const [first, frames] = [10 * RATE, 2 * RATE];
-  await program('set_loop', first, frames);
+  await site.evaluate(() => window.introTest.setLoop(12, 10)); // as a link gives it
+  assert.deepEqual(await site.evaluate(() => window.introTest.loopSeconds()), {
+    first: 10,
+    last: 12,
+  });
+  assert.deepEqual(await loop(), [first, frames]);
   await program('resume');
   const positions = await site.evaluate(
     () =>

@@ -93,7 +93,10 @@ export class Timeline {
   frame() {
     const program = this.program();
     if (!program) return;
-    if (this.loopPending) this.applyLoop();
+    if (this.loopPending) {
+      this.sendLoop(program);
+      this.showLoop();
+    }
     this.showPosition(program._web_play_position());
   }
 
@@ -138,11 +141,15 @@ export class Timeline {
       this.showLoop();
       return;
     }
+    this.sendLoop(program);
+    this.afterChange(program);
+  }
+
+  sendLoop(program) {
     this.loopPending = false;
     const loop = this.points.playing();
     if (loop) program._web_set_loop(loop.first, loop.frames);
     else program._web_clear_loop();
-    this.afterChange(program);
   }
 
   // A seek or a loop may have moved the play position: before the gesture no frame follows by

@@ -303,6 +303,8 @@ export class WebMain {
           if (!this.running) this.drawFrame();
         }),
       tap: (frames) => this.audio.tap(frames),
+      setLoop: (firstSeconds, lastSeconds) => this.timeline.setLoop(firstSeconds, lastSeconds),
+      loopSeconds: () => this.timeline.loopSeconds(),
       clockFrames: () => this.audio.position(),
       state: () => ({ running: this.running, ended: this.ended, loaded: this.program !== null }),
       audioState: () => this.audio.context.state,
