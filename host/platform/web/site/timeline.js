@@ -9,7 +9,8 @@
 //
 // For the page's other modules, as main.timeline (usable before the program has loaded: the
 // loop is set once it has):
-//   setLoop(firstSeconds, lastSeconds)  loops over that passage (either way round; empty: none)
+//   setLoop(firstSeconds, lastSeconds)  loops over that passage (either way round; empty or not
+//                                       numbers: no loop)
 //   loopSeconds()                       the loop in force, { first, last } in seconds, or null
 //   clearLoop()                         no loop, and no in or out point
 import { LoopPoints, SongPatterns } from './page_loop.js';
@@ -103,6 +104,10 @@ export class Timeline {
   // ---- For the page's other modules ----
 
   setLoop(firstSeconds, lastSeconds) {
+    if (!Number.isFinite(firstSeconds) || !Number.isFinite(lastSeconds)) {
+      this.clearLoop();
+      return;
+    }
     const frame = (value) => Math.min(Math.max(Math.round(value * SAMPLE_RATE), 0), SONG_FRAMES);
     this.points.setRange(frame(firstSeconds), frame(lastSeconds));
     this.applyLoop();
@@ -189,7 +194,7 @@ export class Timeline {
     bind(
       ['i', 'I'],
       'I / Shift+I',
-      'Loop from here (Shift: the nearest pattern start)',
+      'Loop from here (Shift: from the nearest pattern boundary)',
       (event) => {
         this.points.setIn(point(event));
         this.applyLoop();
@@ -198,7 +203,7 @@ export class Timeline {
     bind(
       ['o', 'O'],
       'O / Shift+O',
-      'Loop up to here (Shift: the nearest pattern start)',
+      'Loop up to here (Shift: to the nearest pattern boundary)',
       (event) => {
         this.points.setOut(point(event));
         this.applyLoop();
