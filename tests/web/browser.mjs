@@ -492,11 +492,14 @@ function commonOperations() {
       );
       return this.stats();
     },
-    // The point of the viewport at a fraction of the canvas's width and height, whatever its size.
+    // The point of the viewport at a fraction of the canvas's width and height, whatever its size,
+    // with the canvas scrolled into view (typing in the editor scrolls it away).
     canvasPoint(x, y) {
       return this.evaluate(
         (fx, fy) => {
-          const box = document.getElementById('canvas').getBoundingClientRect();
+          const canvas = document.getElementById('canvas');
+          canvas.scrollIntoView({ block: 'nearest' });
+          const box = canvas.getBoundingClientRect();
           return [box.left + box.width * fx, box.top + box.height * fy];
         },
         x,
