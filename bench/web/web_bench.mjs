@@ -2,21 +2,33 @@
 // native build of intro-render:
 //
 //   node bench/web/web_bench.mjs [--engine chromium|firefox|webkit] [--render PATH/intro-render]
-//                                [--frames N] [--gl llvmpipe|swiftshader]
+//                                [--frames N] [--gl llvmpipe|swiftshader] [--page-seconds S]
 //
 // Prints the song's render time in the browser's synth worker and natively (intro-render wav,
-// which adds writing the WAV file), their ratio (the goal is 2.0 at most), and the milliseconds
-// per frame of the three passes in the browser at a moment of the last shot. Firefox and WebKitGTK
-// run in a window on an Xvfb display of their own (tests/web/browser.mjs); --gl is Chromium's.
+// which adds writing the WAV file), their ratio (the goal is 2.0 at most), the milliseconds
+// per frame of the three passes in the browser at a moment of the last shot, and the page's own
+// cost per frame outside the program's _web_frame (the timeline's playhead and marks, the
+// statistics line, the shader poll: the goal is under 1 ms), its median and 95th percentile over
+// --page-seconds of running frames drawn with a cheap shader. Firefox and WebKitGTK run in a
+// window on an Xvfb display of their own (tests/web/browser.mjs); --gl is Chromium's.
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { LLVMPIPE, SWIFTSHADER, loadPiece, openSite, repo } from '../../tests/web/browser.mjs';
+import {
+  CHEAP_SHADER,
+  LLVMPIPE,
+  SWIFTSHADER,
+  buildText,
+  loadPiece,
+  openSite,
+  repo,
+} from '../../tests/web/browser.mjs';
 
 const options = {
   engine: 'chromium',
   render: join(repo, 'build/tools/intro-render/intro-render'),
   frames: 20,
   gl: 'llvmpipe',
+  'page-seconds': 5,
 };
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
@@ -25,7 +37,7 @@ for (let i = 0; i < args.length; i++) {
     console.error(
       `web_bench: unknown or incomplete argument '${args[i]}'\n` +
         'usage: node bench/web/web_bench.mjs [--engine chromium|firefox|webkit] ' +
-        '[--render PATH] [--frames N] [--gl llvmpipe|swiftshader]',
+        '[--render PATH] [--frames N] [--gl llvmpipe|swiftshader] [--page-seconds S]',
     );
     process.exit(2);
   }
@@ -74,6 +86,57 @@ try {
   }, Number(options.frames));
   const gl = options.engine === 'chromium' ? options.gl : 'llvmpipe';
   console.log(`frame in ${options.engine} (3 passes, 640 x 420, ${gl}): ${frameMs.toFixed(1)} ms`);
+
+  const page = await pageCost(site, Number(options['page-seconds']));
+  console.log(
+    `page per frame outside _web_frame over ${page.frames} frames: median ` +
+      `${page.median.toFixed(3)} ms, 95th percentile ${page.p95.toFixed(3)} ms (goal < 1 ms)`,
+  );
 } finally {
   await site.close();
+}
+
+// The running page's milliseconds per animation frame outside the program: each animation
+// callback's time less the time inside _web_frame, to which the statistics line the program
+// writes from inside it (introPage.setTitle) is added back, as it is the page's.
+async function pageCost(site, seconds) {
+  await loadPiece(site);
+  await buildText(site, CHEAP_SHADER);
+  await site.click('#overlay');
+  await site.waitFor(() => window.introTest.state().running, { timeout: 10000 });
+  const costs = await site.evaluate(async (milliseconds) => {
+    const program = window.Module;
+    const frame = program._web_frame;
+    const setTitle = program.introPage.setTitle;
+    const requestFrame = window.requestAnimationFrame;
+    let inProgram = 0;
+    const timed =
+      (fn, sign) =>
+      (...args) => {
+        const started = performance.now();
+        try {
+          return fn(...args);
+        } finally {
+          inProgram += sign * (performance.now() - started);
+        }
+      };
+    program._web_frame = timed(frame, 1);
+    program.introPage.setTitle = timed(setTitle, -1);
+    const costs = [];
+    window.requestAnimationFrame = (callback) =>
+      requestFrame((time) => {
+        inProgram = 0;
+        const started = performance.now();
+        callback(time);
+        costs.push(performance.now() - started - inProgram);
+      });
+    await new Promise((resolve) => setTimeout(resolve, milliseconds));
+    window.requestAnimationFrame = requestFrame;
+    program._web_frame = frame;
+    program.introPage.setTitle = setTitle;
+    return costs;
+  }, seconds * 1000);
+  costs.sort((a, b) => a - b);
+  const at = (fraction) => costs[Math.min(Math.floor(fraction * costs.length), costs.length - 1)];
+  return { frames: costs.length, median: at(0.5), p95: at(0.95) };
 }

@@ -281,6 +281,9 @@ function puppeteerOperations(browser, page) {
     },
     touchDown: (x, y) => page.touchscreen.touchStart(x, y),
     touchUp: () => page.touchscreen.touchEnd(),
+    touchMove: (x, y) => page.touchscreen.touchMove(x, y),
+    keyDown: (key) => page.keyboard.down(key),
+    keyUp: (key) => page.keyboard.up(key),
     press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key), // a name BiDi knows
     type: (text) => page.keyboard.type(text),
     async pressWith(modifier, key) {
@@ -344,6 +347,11 @@ async function launchWebKit({ work, env, viewport }) {
     ArrowRight: Key.ARROW_RIGHT,
     Control: Key.CONTROL,
     Meta: Key.META,
+    Shift: Key.SHIFT,
+    Home: Key.HOME,
+    End: Key.END,
+    PageUp: Key.PAGE_UP,
+    PageDown: Key.PAGE_DOWN,
   };
   const key = (name) => keys[name] ?? name;
   const element = async (selector) => {
@@ -391,6 +399,13 @@ async function launchWebKit({ work, env, viewport }) {
       const finger = new Pointer('finger', Pointer.Type.TOUCH);
       await driver.actions().insert(finger, finger.release()).perform();
     },
+    async touchMove(x, y) {
+      const finger = new Pointer('finger', Pointer.Type.TOUCH);
+      const at = { x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT };
+      await driver.actions().insert(finger, finger.move(at)).perform();
+    },
+    keyDown: (name) => driver.actions().keyDown(key(name)).perform(),
+    keyUp: (name) => driver.actions().keyUp(key(name)).perform(),
     press: (name) => driver.actions().sendKeys(key(name)).perform(),
     type: (text) => driver.actions().sendKeys(text).perform(),
     async pressWith(modifier, name) {
@@ -475,7 +490,9 @@ function commonOperations() {
     async nextFrames(count = 1) {
       const target = (await this.stats()).frame + count;
       await this.waitFor(
-        (frame) => Number(/FRAME: ([0-9]+)/.exec(document.title)?.[1] ?? 0) >= frame,
+        (frame) =>
+          Number(/FRAME: ([0-9]+)/.exec(document.getElementById('stats').textContent)?.[1] ?? 0) >=
+          frame,
         { timeout: 30000 },
         target,
       );

@@ -81,14 +81,16 @@ export class HeardTime {
 //   'waiting' before the sound has started: the clock stands;
 //   'sound'   the context runs: heard context frames since the worklet began the region;
 //   'silent'  no sound: the performance clock, from the moment the mode began.
-// Within a region it never runs backwards and stands still at the region's end; switching modes
-// carries the position over, so the clock does not jump.
+// Within a region it never runs backwards and stands still at the region's end, unless a loop
+// is set: the worklet then plays the region on without end, and the clock counts every frame
+// since the region began. Switching modes carries the position over, so the clock does not jump.
 export class RegionClock {
   constructor(rate) {
     this.rate = rate;
     this.heard = new HeardTime();
     this.mode = 'waiting';
     this.count = 0; // frames in the region
+    this.looping = false; // a loop is set: the region has no end
     this.base = 0; // the position at which the current mode (or region) began counting
     this.last = 0; // the position last reported
     this.startFrame = null; // the context frame at which the worklet began playing from base
@@ -102,6 +104,11 @@ export class RegionClock {
     this.last = 0;
     this.startFrame = null;
     this.since = now;
+  }
+
+  // A loop set (or ended): it holds through regions until the next call.
+  loop(on) {
+    this.looping = on;
   }
 
   // The worklet began playing the region (from the position `base`) at this context frame.
@@ -134,7 +141,8 @@ export class RegionClock {
         frames = this.base + heard * this.rate - this.startFrame;
       }
     }
-    this.last = Math.max(this.last, Math.min(Math.floor(frames), this.count));
+    const end = this.looping ? Infinity : this.count;
+    this.last = Math.max(this.last, Math.min(Math.floor(frames), end));
     return this.last;
   }
 }

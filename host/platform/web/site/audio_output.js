@@ -34,6 +34,7 @@ export class AudioOutput {
     this.nextRegion = 1;
     this.workletReport = null;
     this.tapWaiters = [];
+    this.onTimeline = null;
     this.begun = false;
     this.closed = false;
     try {
@@ -70,8 +71,17 @@ export class AudioOutput {
         else if (message.type === 'error') reject(new Error(message.text));
         else if (message.type === 'print') onPrint(message.text, !!message.error);
         else if (message.type === 'done') this.resolveRender(message);
+        else if (message.type === 'timeline') this.onTimeline?.(message);
       };
     });
+  }
+
+  // The song's picture for the timeline, `columns` x `height` pixels: the worker hands
+  // `onColumns` each stretch of columns as it becomes final, { first, count, height, pixels }
+  // (RGBA rows). Asked before the render starts, it fills in as the song renders.
+  drawTimeline(columns, height, onColumns) {
+    this.onTimeline = onColumns;
+    this.worker.postMessage({ type: 'timeline', columns, height });
   }
 
   startRender() {
@@ -93,16 +103,26 @@ export class AudioOutput {
     this.node.port.postMessage({ type: 'stop' });
   }
 
-  // The region from `offset` frames on, to the worklet.
+  // From the next block the worklet plays, the region folds every frame past the passage
+  // [firstFrame, firstFrame + frameCount) back into it (song_region.js) and has no end; the
+  // clock counts on through the wraps. frameCount 0 ends the loop. It holds through stop() and
+  // play() until the next call, with sound or without.
+  loop(firstFrame, frameCount) {
+    this.clock.loop(frameCount > 0);
+    this.node.port.postMessage({ type: 'loop', first: firstFrame, frames: frameCount });
+  }
+
+  // The region, from `offset` frames on, to the worklet: with a loop the offset may lie past the
+  // region's count, so the worklet counts from it rather than from a shortened region.
   sendRegion(offset) {
     const region = this.region;
     region.id = this.nextRegion++;
-    const count = Math.max(region.count - offset, 0);
     this.node.port.postMessage({
       type: 'play',
       id: region.id,
-      first: region.first + offset,
-      count,
+      first: region.first,
+      count: region.count,
+      played: offset,
     });
   }
 
@@ -134,11 +154,13 @@ export class AudioOutput {
     }
   }
 
-  // The next block the worklet plays: { songFrame, left, right }.
-  tap() {
+  // The next block the worklet plays, or the next `frames` frames it plays: { songFrame,
+  // songFrames, left, right }, songFrames the song frame of each frame (a loop wraps them),
+  // songFrame the first.
+  tap(frames = 0) {
     return new Promise((resolve) => {
       this.tapWaiters.push(resolve);
-      this.node.port.postMessage({ type: 'tap' });
+      this.node.port.postMessage({ type: 'tap', frames });
     });
   }
 

@@ -2,7 +2,10 @@
 // posted so far; a frame not rendered yet plays as silence, as the zeros of an unrendered buffer
 // do on the desktop. Reports the context frame at which each region began, which is what the main
 // thread's clock counts from, and every few blocks the context frame it has reached: a clock for
-// an engine whose main thread sees no other.
+// an engine whose main thread sees no other. A loop set over a passage folds the region into it
+// from the next block on (song_region.js), and stays set through stop() and play().
+import { framesToPlay, loopRange, songFrameAt } from './song_region.js';
+
 const REPORT_BLOCKS = 16;
 
 class SongPlayer extends AudioWorkletProcessor {
@@ -11,7 +14,8 @@ class SongPlayer extends AudioWorkletProcessor {
     this.song = null; // interleaved stereo, the whole song
     this.rendered = 0; // frames received from the worker, from the start
     this.region = null; // { id, first, count, played, started }
-    this.tapRequested = false;
+    this.loop = null; // { first, frames } or null
+    this.tap = null; // { wanted, filled, songFrames, left, right }: frames recorded for the tests
     this.blocks = 0;
     this.port.onmessage = (event) => this.command(event.data);
   }
@@ -26,15 +30,18 @@ class SongPlayer extends AudioWorkletProcessor {
           id: message.id,
           first: message.first,
           count: message.count,
-          played: 0,
+          played: message.played,
           started: false,
         };
         break;
       case 'stop':
         this.region = null;
         break;
+      case 'loop':
+        this.loop = loopRange(message.first, message.frames);
+        break;
       case 'tap':
-        this.tapRequested = true;
+        this.tap = { wanted: message.frames || 0, filled: 0 };
         break;
     }
   }
@@ -60,26 +67,38 @@ class SongPlayer extends AudioWorkletProcessor {
       region.started = true;
       this.port.postMessage({ type: 'started', id: region.id, contextFrame: currentFrame });
     }
-    const firstPlayed = region.played;
-    const frames = Math.min(left.length, region.count - region.played);
+    const frames = framesToPlay(left.length, region.count, region.played, this.loop);
+    const tap = frames > 0 ? this.tap : null;
+    if (tap && !tap.left) this.beginTap(tap, tap.wanted || frames);
     for (let i = 0; i < frames; i++) {
-      const frame = region.first + region.played + i;
+      const frame = songFrameAt(region.first, region.played + i, this.loop);
       if (frame < this.rendered) {
         left[i] = this.song[2 * frame];
         right[i] = this.song[2 * frame + 1];
       }
+      if (tap && tap.filled < tap.left.length) {
+        tap.songFrames[tap.filled] = frame;
+        tap.left[tap.filled] = left[i];
+        tap.right[tap.filled++] = right[i];
+      }
     }
-    region.played += Math.max(0, frames);
-    if (this.tapRequested && frames > 0) {
-      this.tapRequested = false;
-      this.port.postMessage({
-        type: 'tap',
-        songFrame: region.first + firstPlayed,
-        left: left.slice(0, frames),
-        right: right.slice(0, frames),
-      });
-    }
+    region.played += frames;
+    if (tap && tap.filled === tap.left.length) this.endTap(tap);
     return true;
+  }
+
+  // The frames played from the next block on, `size` of them (one block unless the page asks for
+  // more), each with its song frame: what the tests compare with the native song.
+  beginTap(tap, size) {
+    tap.songFrames = new Float64Array(size);
+    tap.left = new Float32Array(size);
+    tap.right = new Float32Array(size);
+  }
+
+  endTap({ songFrames, left, right }) {
+    this.tap = null;
+    const message = { type: 'tap', songFrame: songFrames[0], songFrames, left, right };
+    this.port.postMessage(message, [songFrames.buffer, left.buffer, right.buffer]);
   }
 }
 

@@ -6,6 +6,7 @@ import { PageConsole } from './page_console.js';
 import { PageKeys } from './page_keys.js';
 import { PagePlayer } from './page_player.js';
 import { PageStatus } from './page_status.js';
+import { Timeline } from './timeline.js';
 import { INTRO_VERSION } from './web_constants.js';
 import { WebMain } from './web_main.js';
 import { WebWindow } from './web_window.js';
@@ -35,6 +36,7 @@ const main = new WebMain({
   controls,
   pageKeys: new PageKeys(),
 });
+main.timeline = new Timeline(element('timeline'), main);
 main.pagePlayer = new PagePlayer(main, {
   stage: element('stage'),
   canvas,

@@ -2,7 +2,6 @@
 // fullscreen (F, a button, a double-click on the picture), and links that restore a view (#t=,
 // &loop=, &paused), with a button that copies one for the moment heard.
 import { linkHash, parseLink, refusal } from './page_link.js';
-import { SAMPLE_RATE } from './web_constants.js';
 
 const NOTICE_MS = 2500;
 
@@ -105,19 +104,13 @@ export class PagePlayer {
     this.noticeTimer = setTimeout(() => (notice.textContent = ''), NOTICE_MS);
   }
 
-  // Loops are the timeline's once it is on the page; until then the program's own, in seconds.
+  // Loops are set through the timeline, which draws them and keeps the in and out points.
   setLoop(first, last) {
-    if (this.main.timeline) return this.main.timeline.setLoop(first, last);
-    const firstFrame = Math.round(first * SAMPLE_RATE);
-    this.program._web_set_loop(firstFrame, Math.round(last * SAMPLE_RATE) - firstFrame);
+    this.main.timeline.setLoop(first, last);
   }
 
-  // The loop in force as [first frame, end frame], or null.
+  // The loop in force as [first frame, end frame], or null: the program's own frames, exact.
   loopFrames() {
-    if (this.main.timeline) {
-      const seconds = this.main.timeline.loopSeconds();
-      return seconds && seconds.map((time) => Math.round(time * SAMPLE_RATE));
-    }
     const frames = this.program._web_loop_frames();
     const first = this.program._web_loop_first();
     return frames > 0 ? [first, first + frames] : null;

@@ -24,6 +24,7 @@ export class WebMain {
     this.controls = controls; // the fieldset of the page's buttons, enabled while the piece runs
     this.pageKeys = pageKeys; // the page's own keys, taken before the piece's
     this.pagePlayer = null; // pause, fullscreen and links (page_player.js)
+    this.timeline = null; // the timeline under the picture, once the page has made it
     this.program = null; // the Emscripten module once loaded
     this.audio = null;
     this.desktopGl = null;
@@ -61,6 +62,7 @@ export class WebMain {
         'the sound side (<code>audio_worklet.js</code>, <code>synth_worker.js</code>, ' +
           '<code>intro_synth.wasm</code>)',
       );
+      this.timeline?.connect(this.audio); // before the program starts the song's render
       this.program = await this.slowStep(
         this.loadProgram(),
         'the program (<code>intro.js</code>, <code>intro.wasm</code>)',
@@ -179,6 +181,7 @@ export class WebMain {
       if (error && error.name === 'ExitStatus') return;
       throw error;
     }
+    this.timeline?.frame();
     for (const resolve of this.captureWaiters.splice(0)) resolve(this.desktopGl.readPixels());
   }
 
@@ -297,7 +300,9 @@ export class WebMain {
           this.captureWaiters.push(resolve);
           if (!this.running) this.drawFrame();
         }),
-      tap: () => this.audio.tap(),
+      tap: (frames) => this.audio.tap(frames),
+      setLoop: (firstSeconds, lastSeconds) => this.timeline.setLoop(firstSeconds, lastSeconds),
+      loopSeconds: () => this.timeline.loopSeconds(),
       clockFrames: () => this.audio.position(),
       state: () => ({ running: this.running, ended: this.ended, loaded: this.program !== null }),
       audioState: () => this.audio.context.state,

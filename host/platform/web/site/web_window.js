@@ -23,6 +23,10 @@ import {
   WM_KEYDOWN,
 } from './web_constants.js';
 
+// The tab's title follows the statistics line once a second: a title costs the browser far more
+// than the line does (about 1 ms a frame in Chromium, measured by bench/web).
+const TITLE_INTERVAL_MS = 1000;
+
 // The keys with names, as a desktop backend translates them; letters and digits go by their code.
 const NAMED_KEYS = {
   Escape: VK_ESCAPE,
@@ -88,6 +92,7 @@ export class WebWindow {
     this.status = status;
     this.gl = null;
     this.held = new Set(); // Escape and the right button while they are down
+    this.titleSince = -Infinity; // when the tab's title was last written
   }
 
   // The WebGL2 context on a drawing buffer of the picture's size, or null where the browser
@@ -112,8 +117,12 @@ export class WebWindow {
   }
 
   setTitle(text) {
-    document.title = text;
     this.stats.textContent = text;
+    const now = performance.now();
+    if (now - this.titleSince >= TITLE_INTERVAL_MS) {
+      this.titleSince = now;
+      document.title = text;
+    }
   }
 
   messageBox(text, caption) {
