@@ -190,6 +190,17 @@ test('I and O set a loop at the clock, Shift snaps it to a pattern, L turns it o
   assert.deepEqual(await loop(), [0, 3 * PATTERN]);
 });
 
+test('the In, Out and Loop buttons do what I, O and L do, for screens without keys', async () => {
+  await program('clear_loop');
+  await program('seek_frame', 20 * RATE);
+  await site.click('button[data-page-key="i"]');
+  await program('seek_frame', 21 * RATE);
+  await site.click('button[data-page-key="o"]');
+  assert.deepEqual(await loop(), [20 * RATE, RATE]);
+  await site.click('button[data-page-key="l"]');
+  assert.deepEqual(await loop(), [0, 0]);
+});
+
 test('Shift+drag marks a loop; with Ctrl too its ends snap to patterns', async (t) => {
   const drag = async (from, to, modifiers) => {
     for (const key of modifiers) await site.keyDown(key);

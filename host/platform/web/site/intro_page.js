@@ -72,4 +72,12 @@ for (const button of controls.querySelectorAll('button[data-key]')) {
     main.pressButton(button.dataset.key);
   });
 }
+// Buttons for page keys (the loop's in and out points, the loop on or off), for screens without
+// keys: each presses its key, plain.
+for (const button of controls.querySelectorAll('button[data-page-key]')) {
+  button.addEventListener('click', () => {
+    button.blur();
+    main.pageKeys.handle(new KeyboardEvent('keydown', { key: button.dataset.pageKey }));
+  });
+}
 main.boot();
