@@ -158,11 +158,12 @@ export class Timeline {
   }
 
   // A seek or a loop may have moved the play position: before the gesture no frame follows by
-  // itself, so the picture is drawn again.
+  // itself, so the picture is drawn again (unless the first frame, which shows it, is still to
+  // come, as when a link's loop is restored).
   afterChange(program) {
     this.showLoop();
     if (this.main.running) this.showPosition(program._web_play_position());
-    else this.main.drawFrame();
+    else if (this.main.firstFrameShown) this.main.drawFrame();
   }
 
   // { first, frames } of the loop in force, as the program cut it to the song; or null.

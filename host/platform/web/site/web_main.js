@@ -31,6 +31,7 @@ export class WebMain {
     this.running = false;
     this.ended = false;
     this.glLost = false;
+    this.firstFrameShown = false; // a link's view is restored before it
     this.captureWaiters = [];
   }
 
@@ -74,6 +75,7 @@ export class WebMain {
     this.editor.showBuiltIn(this.program.UTF8ToString(this.program._web_embedded_shader()));
     this.pagePlayer.restoreLink(location.hash);
     this.drawFrame(); // the first frame shows while the piece waits for a gesture
+    this.firstFrameShown = true;
     performance.mark('intro-first-frame'); // for bench/web/first_frame_bench.mjs
     if (this.ended) return;
     this.showStart(this.glLost ? LOST_TEXT : START_TEXT);
