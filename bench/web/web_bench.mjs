@@ -8,9 +8,10 @@
 // which adds writing the WAV file), their ratio (the goal is 2.0 at most), the milliseconds
 // per frame of the three passes in the browser at a moment of the last shot, and the page's own
 // cost per frame outside the program's _web_frame (the timeline's playhead and marks, the
-// statistics line, the shader poll: the goal is under 1 ms), its median and 95th percentile over
-// --page-seconds of running frames drawn with a cheap shader. Firefox and WebKitGTK run in a
-// window on an Xvfb display of their own (tests/web/browser.mjs); --gl is Chromium's.
+// statistics line, the shader poll: the goal is under 1 ms), its mean, median and 95th
+// percentile over --page-seconds of running frames drawn with a cheap shader. Firefox and
+// WebKitGTK run in a window on an Xvfb display of their own (tests/web/browser.mjs); --gl is
+// Chromium's.
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import {
@@ -89,8 +90,9 @@ try {
 
   const page = await pageCost(site, Number(options['page-seconds']));
   console.log(
-    `page per frame outside _web_frame over ${page.frames} frames: median ` +
-      `${page.median.toFixed(3)} ms, 95th percentile ${page.p95.toFixed(3)} ms (goal < 1 ms)`,
+    `page per frame outside _web_frame over ${page.frames} frames: mean ${page.mean.toFixed(3)} ` +
+      `ms, median ${page.median.toFixed(3)} ms, 95th percentile ${page.p95.toFixed(3)} ms ` +
+      '(goal < 1 ms)',
   );
 } finally {
   await site.close();
@@ -138,5 +140,6 @@ async function pageCost(site, seconds) {
   }, seconds * 1000);
   costs.sort((a, b) => a - b);
   const at = (fraction) => costs[Math.min(Math.floor(fraction * costs.length), costs.length - 1)];
-  return { frames: costs.length, median: at(0.5), p95: at(0.95) };
+  const mean = costs.reduce((sum, cost) => sum + cost, 0) / costs.length;
+  return { frames: costs.length, mean, median: at(0.5), p95: at(0.95) };
 }
