@@ -55,8 +55,17 @@ xdotool key Right
 wait_until 30 console_has_line "last offset 0" || fail "the right arrow printed no \"last offset 0\""
 
 xdotool key Escape
-expect_exit "$INTRO_PID" 60 0
+wait_until 60 eval "! process_running $INTRO_PID" || fail "Escape did not end the program"
+status=0
+wait "$INTRO_PID" || status=$?
 wait "$PROBE_PID" || true
+# The exit code is the one Windows reports. Wine's server kills (SIGKILL, 137) a process whose
+# teardown after ExitProcess outlasts its grace period, as a loaded machine may make it; the
+# program has then still ended with its own code.
+windows_code=$(cat console.txt.exit 2>/dev/null || echo "unknown")
+[ "$windows_code" == 0 ] || fail "exit code $windows_code as Windows reports it, expected 0"
+((status == 0 || status == 137)) || fail "Wine's process ended with status $status"
+((status == 0)) || echo "(Wine killed the process after it had exited with code 0: status 137)"
 expected+=$'\nlast offset 0\ndbg_deinit done!'
 [ "$(console_lines)" == "$expected" ] || fail "console lines at the end: $(console_lines)"
 echo "Escape: exit code 0, console ends with \"dbg_deinit done!\""

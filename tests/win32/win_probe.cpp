@@ -3,7 +3,8 @@
 //     attaches to the console of the process named EXE and keeps writing its screen buffer to
 //     OUTPUT (first line "screen buffer: W x H", then the text lines up to the cursor) until that
 //     process ends or SECONDS pass; staying attached keeps the console readable after the
-//     process has let go of it.
+//     process has let go of it. Once it has ended, writes its exit code as Windows reports it to
+//     OUTPUT.exit.
 //   win_probe dialog CAPTION SECONDS
 //     waits for a top-level window with that caption, prints the texts of its static controls,
 //     one per line, then presses its OK button.
@@ -42,7 +43,21 @@ DWORD find_process(const char* exe_name) {
     return found;
 }
 
-// Writes the screen buffer to path through a temporary file, so readers never see half of it.
+// Writes text to path through a temporary file, so readers never see half of it.
+bool write_file(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) {
+        return false;
+    }
+    return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Writes the screen buffer to path.
 bool dump_console(const std::string& path) {
     const HANDLE output =
         CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -67,17 +82,7 @@ bool dump_console(const std::string& path) {
         text += line + "\n";
     }
     CloseHandle(output);
-
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
-        return false;
-    }
-    return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return write_file(path, text);
 }
 
 int follow_console(const char* exe_name, const std::string& path, DWORD seconds) {
@@ -91,15 +96,21 @@ int follow_console(const char* exe_name, const std::string& path, DWORD seconds)
         }
         const DWORD id = find_process(exe_name);
         if (id != 0 && AttachConsole(id)) {
-            process = OpenProcess(SYNCHRONIZE, FALSE, id);
+            process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
         } else {
             Sleep(100);
         }
     }
-    while (WaitForSingleObject(process, 250) == WAIT_TIMEOUT && GetTickCount64() < deadline) {
+    DWORD waited = WAIT_TIMEOUT;
+    while ((waited = WaitForSingleObject(process, 250)) == WAIT_TIMEOUT &&
+           GetTickCount64() < deadline) {
         dump_console(path);
     }
     dump_console(path);
+    DWORD exit_code = 0;
+    if (waited == WAIT_OBJECT_0 && GetExitCodeProcess(process, &exit_code)) {
+        write_file(path + ".exit", std::to_string(exit_code) + "\n");
+    }
     CloseHandle(process);
     return 0;
 }
